@@ -1,0 +1,104 @@
+// The three run-wide tables that give the attribute-list routines their vocabulary: the
+// special-character list, the value-synonym table and the name-synonym table. The calling
+// program fills them once at start (dictionary loading: value synonyms, then the special
+// characters, then name synonyms) and only reads them afterwards; tests fill them directly.
+//
+// Each synonym entry carries the attribute SINONIM, a comma list whose first item is the
+// canonical name of the group. A table keeps, beside its records, an index of the split lists
+// that is rebuilt only when a table changes, so lookups never re-split the entries.
+#ifndef ATTRLIST_RUN_TABLES_H_
+#define ATTRLIST_RUN_TABLES_H_
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string_view>
+
+#include "attr_list.h"
+#include "record_store.h"
+
+namespace attrlist {
+
+class SynonymIndex;
+
+/// Characters that name comparisons ignore and the parser moves to the end of a name.
+class SpecialCharacterList {
+ public:
+  static constexpr int32_t kMaxCount = 1000;
+
+  SpecialCharacterList();
+  /// Empties the list (count 0).
+  void clear();
+  /// Adds one character; a 1001st ends the run with the capacity diagnostic.
+  void add(char c);
+  /// Replaces the list by the characters of `chars`, in order.
+  void assign(std::string_view chars);
+  /// Number of characters in the list.
+  int32_t count() const { return count_; }
+  /// Character `i` (1-based).
+  char at(int32_t i) const;
+  /// True when `c` is in the list.
+  bool contains(char c) const { return member_[static_cast<unsigned char>(c)]; }
+
+ private:
+  int32_t count_ = 0;
+  std::array<char, kMaxCount> chars_{};
+  std::array<bool, 256> member_{};
+};
+
+/// A synonym table: a record store of 1000 entries (the end-marker record included), 100000
+/// attributes and 96000 pool characters, with the count of entries before the end marker.
+class SynonymTable {
+ public:
+  static constexpr int32_t kMaxEntries = 1000;
+  static constexpr int32_t kMaxAttributes = 100000;
+  static constexpr int32_t kMaxCharacters = 96000;
+
+  SynonymTable();
+  ~SynonymTable();
+  SynonymTable(const SynonymTable&) = delete;
+  SynonymTable& operator=(const SynonymTable&) = delete;
+
+  /// Empties the table: no records, entry count 0.
+  void clear();
+  /// Stores a parsed record as the next entry (the entry count is not changed).
+  void append(const PackedList& record);
+  /// Sets the entry count: the number of records stored before the end-marker record.
+  void setCount(int32_t count);
+  /// The entry count; lookups see entries 1 to count().
+  int32_t count() const { return count_; }
+  /// The stored records (entries 1 to records().size()).
+  const RecordStore& records() const { return records_; }
+
+  /// The split lists of entries 1 to count(), rebuilt when any run table has changed.
+  const SynonymIndex& index() const;
+
+ private:
+  RecordStore records_;
+  int32_t count_ = 0;
+  mutable std::unique_ptr<SynonymIndex> index_;
+  mutable uint64_t indexGeneration_ = 0;
+};
+
+/// The run's special-character list.
+SpecialCharacterList& specialCharacters();
+/// The run's value-synonym table.
+SynonymTable& valueSynonymTable();
+/// The run's name-synonym table.
+SynonymTable& nameSynonymTable();
+
+/// Counter bumped by every change of a run table; indexes compare it to know they are stale.
+uint64_t runTablesGeneration();
+/// Marks every index stale (called by each table change).
+void runTablesChanged();
+
+/// Empties all three run tables.
+void resetRunTables();
+/// Fills `table` with the records written in text form ("<SINONIM(P,PROD)>"), parsed as
+/// dictionary loading parses them, and sets its entry count to their number.
+void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records);
+
+}  // namespace attrlist
+
+#endif  // ATTRLIST_RUN_TABLES_H_
