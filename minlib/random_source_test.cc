@@ -1,0 +1,121 @@
+#include "random_source.h"
+
+#include <cmath>
+#include <ctime>
+#include <set>
+
+#include <gtest/gtest.h>
+
+namespace MinLib {
+namespace {
+
+std::uint32_t Seed42() { return 42; }
+std::uint32_t Seed43() { return 43; }
+
+TEST(RandomSourceTest, ShippedGeneratorGivesFifteenBitsAndRepeatsPerSeed) {
+  Lcg15Source a(7), b(7), c(8);
+  std::set<int> seen;
+  bool differs = false;
+  for (int i = 0; i < 5000; ++i) {
+    const int va = a.Next15();
+    ASSERT_GE(va, 0);
+    ASSERT_LE(va, 32767);
+    EXPECT_EQ(va, b.Next15());
+    differs = differs || va != c.Next15();
+    seen.insert(va);
+  }
+  EXPECT_TRUE(differs);
+  // A uniform generator covers most of its range within a few thousand draws.
+  EXPECT_GT(seen.size(), 4000u);
+  a.Seed(7);
+  b.Seed(7);
+  EXPECT_EQ(a.Next15(), b.Next15());
+}
+
+TEST(RandomSourceTest, UniformDrawIsTheIntegerOver32768) {
+  ScriptedSource script({0, 1, 16384, 32767});
+  ScopedRandomSource scope(&script);
+  EXPECT_EQ(UniformDraw(), 0.0);
+  EXPECT_EQ(UniformDraw(), 1.0 / 32768);
+  EXPECT_EQ(UniformDraw(), 0.5);
+  EXPECT_EQ(UniformDraw(), 32767.0 / 32768);
+  EXPECT_LT(32767.0 / 32768, 1.0);
+  EXPECT_EQ(script.taken(), 4u);
+  // The script starts again after its last draw.
+  EXPECT_EQ(UniformDraw(), 0.0);
+}
+
+TEST(RandomSourceTest, SeedClockSeedsTheSource) {
+  Lcg15Source expected(42);
+  {
+    ScopedRandomSource scope(nullptr, &Seed42);
+    SeedFromClock();
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(CurrentRandomSource().Next15(), expected.Next15());
+    SetSeedClock(&Seed43);
+    SeedFromClock();
+    Lcg15Source other(43);
+    EXPECT_EQ(CurrentRandomSource().Next15(), other.Next15());
+  }
+  // Outside the scope the seed is the current time in seconds again.
+  Lcg15Source by_time(static_cast<std::uint32_t>(std::time(nullptr)));
+  SeedFromClock();
+  Lcg15Source by_time_after(static_cast<std::uint32_t>(std::time(nullptr)));
+  const int draw = CurrentRandomSource().Next15();
+  EXPECT_TRUE(draw == by_time.Next15() || draw == by_time_after.Next15());
+}
+
+TEST(RandomSourceTest, GaussDrawsAPairAndReturnsTheSecondFirst) {
+  // e1 = 2*24576/32768 - 1 = 0.5, e2 = 2*12288/32768 - 1 = -0.25, w = 0.3125.
+  ScriptedSource script({24576, 12288});
+  ScopedRandomSource scope(&script);
+  const double g = std::sqrt(-2 * std::log(0.3125) / 0.3125);
+  EXPECT_DOUBLE_EQ(GaussRandom(), -0.25 * g);
+  EXPECT_EQ(script.taken(), 2u);
+  EXPECT_DOUBLE_EQ(GaussRandom(), 0.5 * g);
+  EXPECT_EQ(script.taken(), 2u);  // the second value came from the cache
+  GaussRandom();
+  EXPECT_EQ(script.taken(), 4u);
+}
+
+TEST(RandomSourceTest, GaussRejectsPairsOutsideTheUnitDiscAndTheCentre) {
+  // (0, 0) gives w = 2, (16384, 16384) gives w = 0, (0, 16384) gives w = 1 (accepted, g = 0).
+  ScriptedSource script({0, 0, 16384, 16384, 0, 16384});
+  ScopedRandomSource scope(&script);
+  EXPECT_EQ(GaussRandom(), 0.0);
+  EXPECT_EQ(script.taken(), 6u);
+}
+
+TEST(RandomSourceTest, GaussCacheSurvivesReseeding) {
+  ScriptedSource script({24576, 12288});
+  ScopedRandomSource scope(&script);
+  GaussRandom();
+  SeedFromClock();
+  const double g = std::sqrt(-2 * std::log(0.3125) / 0.3125);
+  EXPECT_DOUBLE_EQ(GaussRandom(), 0.5 * g);
+  EXPECT_EQ(script.taken(), 2u);
+  ResetGaussCache();
+  EXPECT_DOUBLE_EQ(GaussRandom(), -0.25 * g);
+  EXPECT_EQ(script.taken(), 4u);
+}
+
+TEST(RandomSourceTest, GaussValuesLookStandardNormal) {
+  ScopedRandomSource scope(nullptr, &Seed42);
+  SeedFromClock();
+  const int count = 20000;
+  double sum = 0, squares = 0;
+  for (int i = 0; i < count; ++i) {
+    const double v = GaussRandom();
+    sum += v;
+    squares += v * v;
+  }
+  EXPECT_NEAR(sum / count, 0.0, 0.05);
+  EXPECT_NEAR(squares / count, 1.0, 0.05);
+}
+
+TEST(RandomSourceTest, EmptyScriptStops) {
+  ScriptedSource script({});
+  EXPECT_DEATH(script.Next15(), "no draws");
+}
+
+}  // namespace
+}  // namespace MinLib
