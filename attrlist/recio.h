@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -75,6 +76,7 @@ class OutItem {
 
   OutItem(std::string_view text) : kind_(Kind::kText), ptr_(text.data()), count_(1), textLen_(text.size()) {}
   OutItem(const char* text) : OutItem(std::string_view(text)) {}
+  OutItem(const std::string& text) : OutItem(std::string_view(text)) {}
   OutItem(TextRef text) : OutItem(text.view()) {}
   template <size_t N>
   OutItem(const Text<N>& text) : OutItem(text.view()) {}
@@ -137,6 +139,10 @@ void read(int unit, const Layout& layout, const std::vector<Item>& items);
 /// Formatted write of `items` to `unit` (or kConsole) through `layout`.
 void write(int unit, const Layout& layout, std::initializer_list<OutItem> items);
 void write(int unit, const Layout& layout, const std::vector<OutItem>& items);
+
+/// Closes every unit (pending output written, scratch files removed) without ending the program.
+/// Tests call it between cases to start from a layer with no unit connected.
+void closeAll();
 
 /// Ends the program: every unit closed (pending output written, scratch files removed), then
 /// exit with `status` (0 for a normal or early end, 1 after a program's own error message).

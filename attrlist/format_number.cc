@@ -1,0 +1,205 @@
+#include "format_number.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace recio {
+namespace {
+
+void appendRight(std::string& out, std::string_view s, size_t width) {
+  if (s.size() < width) out.append(width - s.size(), ' ');
+  out.append(s.data(), s.size());
+}
+
+bool appendStars(std::string& out, int w) {
+  out.append(static_cast<size_t>(w > 0 ? w : 1), '*');
+  return false;
+}
+
+// Infinity and NaN have no number form; they are written as words when the field has room.
+bool appendNonFinite(std::string& out, double x, int w) {
+  std::string_view word = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+  if (static_cast<int>(word.size()) > w) return appendStars(out, w);
+  appendRight(out, word, static_cast<size_t>(w));
+  return true;
+}
+
+std::string printed(const char* fmt, int precision, double x) {
+  int n = std::snprintf(nullptr, 0, fmt, precision, x);
+  std::vector<char> buf(static_cast<size_t>(n) + 1);
+  std::snprintf(buf.data(), buf.size(), fmt, precision, x);
+  return std::string(buf.data(), static_cast<size_t>(n));
+}
+
+// The significant digits of |x| rounded to `count` digits, and the decimal exponent of the first.
+void significantDigits(double x, int count, std::string* digits, int* exponent) {
+  std::string s = printed("%.*e", count - 1, std::fabs(x));
+  size_t e = s.find('e');
+  digits->clear();
+  for (size_t i = 0; i < e; ++i) {
+    if (s[i] != '.') *digits += s[i];
+  }
+  *exponent = std::atoi(s.c_str() + e + 1);
+}
+
+void appendExponentDigits(std::string& s, int e, int width) {
+  std::string d = std::to_string(e < 0 ? -e : e);
+  if (static_cast<int>(d.size()) < width) s.append(static_cast<size_t>(width) - d.size(), '0');
+  s += d;
+}
+
+}  // namespace
+
+void appendFreeReal(std::string& out, double x) {
+  if (!std::isfinite(x)) {
+    appendNonFinite(out, x, 24);
+    return;
+  }
+  std::string s = std::signbit(x) ? "-" : "";
+  std::string digits;
+  int e = 0;
+  if (x == 0) {
+    digits.assign(15, '0');
+  } else {
+    significantDigits(x, 15, &digits, &e);
+  }
+  if (x == 0 || e < -1 || e >= 15) {
+    s += digits[0];
+    s += '.';
+    s.append(digits, 1, 14);
+    s += "0E";
+    s += e < 0 ? '-' : '+';
+    appendExponentDigits(s, e, 3);
+    appendRight(out, s, 24);
+    return;
+  }
+  if (e == -1) {
+    s += "0.";
+    s += digits;
+  } else {
+    s.append(digits, 0, static_cast<size_t>(e) + 1);
+    s += '.';
+    s.append(digits, static_cast<size_t>(e) + 1, std::string::npos);
+  }
+  appendRight(out, s, 19);
+  out.append(5, ' ');
+}
+
+void appendFreeInt(std::string& out, int64_t v) { appendRight(out, std::to_string(v), 12); }
+
+bool appendIw(std::string& out, int64_t v, int w) {
+  std::string s = std::to_string(v);
+  if (w <= 0) w = static_cast<int>(s.size());
+  if (static_cast<int>(s.size()) > w) return appendStars(out, w);
+  appendRight(out, s, static_cast<size_t>(w));
+  return true;
+}
+
+bool appendFw(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) return appendNonFinite(out, x, w);
+  std::string body = printed("%.*f", d, std::fabs(x));
+  // A value that rounds to zero carries no minus sign.
+  bool negative = x < 0 && body.find_first_of("123456789") != std::string::npos;
+  std::string s = negative ? "-" + body : body;
+  if (static_cast<int>(s.size()) > w && body.size() > 1 && body[0] == '0' && body[1] == '.') {
+    s = (negative ? "-" : "") + body.substr(1);
+  }
+  if (static_cast<int>(s.size()) > w) return appendStars(out, w);
+  appendRight(out, s, static_cast<size_t>(w));
+  return true;
+}
+
+bool appendEw(std::string& out, double x, int w, int d) {
+  if (!std::isfinite(x)) return appendNonFinite(out, x, w);
+  std::string digits;
+  int exponent = 0;  // of the form 0.ddd x 10^exponent
+  if (x == 0) {
+    digits.assign(static_cast<size_t>(d > 0 ? d : 0), '0');
+  } else {
+    int e;
+    significantDigits(x, d > 0 ? d : 1, &digits, &e);
+    if (d <= 0) digits.clear();
+    exponent = e + 1;
+  }
+  std::string tail = digits;
+  if (exponent >= -99 && exponent <= 99) {
+    tail += 'E';
+    tail += exponent < 0 ? '-' : '+';
+    appendExponentDigits(tail, exponent, 2);
+  } else {
+    tail += exponent < 0 ? '-' : '+';
+    appendExponentDigits(tail, exponent, 3);
+  }
+  std::string sign = std::signbit(x) && x != 0 ? "-" : "";
+  std::string s = sign + "0." + tail;
+  if (static_cast<int>(s.size()) > w) s = sign + "." + tail;
+  if (static_cast<int>(s.size()) > w) return appendStars(out, w);
+  appendRight(out, s, static_cast<size_t>(w));
+  return true;
+}
+
+NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value, bool* isInteger) {
+  size_t i = 0, n = t.size();
+  bool negative = false;
+  if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  std::string mantissa;
+  long fractionDigits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    char c = t[i];
+    if (c >= '0' && c <= '9') {
+      mantissa += c;
+      if (point) ++fractionDigits;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (mantissa.empty()) return NumberStatus::kMalformed;
+  bool hasExponent = false;
+  long exponent = 0;
+  if (i < n) {
+    char c = t[i];
+    bool letter = c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
+    if (!letter && c != '+' && c != '-') return NumberStatus::kMalformed;
+    if (letter) ++i;
+    bool expNegative = false;
+    if (i < n && (t[i] == '+' || t[i] == '-')) expNegative = t[i++] == '-';
+    size_t firstDigit = i;
+    for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+      if (exponent < 100000) exponent = exponent * 10 + (t[i] - '0');
+    }
+    if (i == firstDigit || i != n) return NumberStatus::kMalformed;
+    if (expNegative) exponent = -exponent;
+    hasExponent = true;
+  }
+  if (!point) fractionDigits = impliedDecimals;
+  std::string text = mantissa + "e" + std::to_string(exponent - fractionDigits);
+  double v = std::strtod(text.c_str(), nullptr);
+  if (std::isinf(v)) return NumberStatus::kOutOfRange;
+  *value = negative ? -v : v;
+  if (isInteger != nullptr) *isInteger = !point && !hasExponent;
+  return NumberStatus::kOk;
+}
+
+NumberStatus parseInteger(std::string_view t, int64_t* value) {
+  size_t i = 0, n = t.size();
+  bool negative = false;
+  if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  if (i == n) return NumberStatus::kMalformed;
+  uint64_t v = 0;
+  bool overflow = false;
+  for (; i < n; ++i) {
+    if (t[i] < '0' || t[i] > '9') return NumberStatus::kMalformed;
+    if (v > (uint64_t{1} << 62)) overflow = true;
+    else v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+  }
+  if (overflow) return NumberStatus::kOutOfRange;
+  *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  return NumberStatus::kOk;
+}
+
+}  // namespace recio

@@ -1,0 +1,166 @@
+#include "format_number.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace recio {
+namespace {
+
+std::string freeReal(double x) {
+  std::string s;
+  appendFreeReal(s, x);
+  return s;
+}
+
+TEST(FreeReal, TwentyFourColumnForms) {
+  struct Case { double x; const char* want; };
+  const Case cases[] = {
+      {0.0, "  0.000000000000000E+000"},
+      {1.0, "   1.00000000000000     "},
+      {12345.678, "   12345.6780000000     "},
+      {0.5, "  0.500000000000000     "},
+      {1e-20, "  1.000000000000000E-020"},
+      {-3.5e100, " -3.500000000000000E+100"},
+      {7.0, "   7.00000000000000     "},
+      {-2.25, "  -2.25000000000000     "},
+      // The fixed/exponent boundary is decided on the value rounded to 15 digits.
+      {0.1, "  0.100000000000000     "},
+      {0.09999999999999999, "  0.100000000000000     "},
+      {0.0999999999999, "  9.999999999990000E-002"},
+      {999999999999999.9, "  1.000000000000000E+015"},
+      {999999999999999.0, "   999999999999999.     "},
+      {123456789012345.0, "   123456789012345.     "},
+      {1e15, "  1.000000000000000E+015"},
+      // Rounding that carries into a new digit changes the number of decimals.
+      {99999.99999999999, "   100000.000000000     "},
+      {9.999999999999999, "   10.0000000000000     "},
+      {-0.5, " -0.500000000000000     "},
+      {1.5e-300, "  1.500000000000000E-300"},
+      {std::numeric_limits<double>::max(), "  1.797693134862320E+308"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(freeReal(c.x), c.want) << c.x;
+  }
+}
+
+TEST(FreeReal, NonFiniteValuesAreWordsInTheField) {
+  EXPECT_EQ(freeReal(std::numeric_limits<double>::infinity()), "                Infinity");
+  EXPECT_EQ(freeReal(-std::numeric_limits<double>::infinity()), "               -Infinity");
+  EXPECT_EQ(freeReal(std::nan("")), "                     NaN");
+}
+
+TEST(FreeInt, TwelveColumnsRightJustified) {
+  struct Case { int64_t v; const char* want; };
+  const Case cases[] = {{5, "           5"}, {-17, "         -17"}, {2147483647, "  2147483647"},
+                        {-2147483648LL, " -2147483648"}, {0, "           0"}};
+  for (const Case& c : cases) {
+    std::string s;
+    appendFreeInt(s, c.v);
+    EXPECT_EQ(s, c.want);
+  }
+}
+
+TEST(Ew, ValueLineNumberField) {
+  struct Case { double x; int w, d; const char* want; bool fits; };
+  const Case cases[] = {
+      {12345.678, 22, 15, " 0.123456780000000E+05", true},
+      {1.0, 22, 15, " 0.100000000000000E+01", true},
+      {0.0, 22, 15, " 0.000000000000000E+00", true},
+      {1e-20, 22, 15, " 0.100000000000000E-19", true},
+      {-3.5e100, 22, 15, "-0.350000000000000+101", true},
+      {3.5e-101, 22, 15, " 0.350000000000000-100", true},
+      {1e99, 22, 15, " 0.100000000000000+100", true},
+      {1e98, 22, 15, " 0.100000000000000E+99", true},
+      {-1.0, 22, 15, "-0.100000000000000E+01", true},
+      // Rounding to d digits can carry into the exponent.
+      {0.9999999999999999, 22, 15, " 0.100000000000000E+01", true},
+      {9.99999999999999999e-3, 22, 15, " 0.100000000000000E-01", true},
+      {0.126, 10, 2, "  0.13E+00", true},
+      // The leading zero goes only when the field has no room for it.
+      {-1.0, 9, 3, "-.100E+01", true},
+      {-1.0, 8, 3, "********", false},
+      {1.0, 8, 3, ".100E+01", true},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    EXPECT_EQ(appendEw(s, c.x, c.w, c.d), c.fits) << c.x;
+    EXPECT_EQ(s, c.want) << c.x;
+  }
+}
+
+TEST(Fw, RoundedFixedFieldWithAsterisksWhenTooWide) {
+  struct Case { double x; int w, d; const char* want; bool fits; };
+  const Case cases[] = {
+      {1.5, 10, 4, "    1.5000", true},
+      {-1.5, 10, 4, "   -1.5000", true},
+      {0.25, 6, 4, "0.2500", true},
+      {0.25, 5, 4, ".2500", true},
+      {-0.25, 6, 4, "-.2500", true},
+      {0.25, 4, 4, "****", false},
+      {123456.0, 10, 4, "**********", false},
+      {12345.0, 10, 4, "12345.0000", true},
+      {2.00006, 8, 4, "  2.0001", true},
+      {-0.00001, 7, 4, " 0.0000", true},
+      {9.99999, 6, 4, "******", false},
+  };
+  for (const Case& c : cases) {
+    std::string s;
+    EXPECT_EQ(appendFw(s, c.x, c.w, c.d), c.fits) << c.x;
+    EXPECT_EQ(s, c.want) << c.x;
+  }
+}
+
+TEST(Iw, RightJustifiedWithAsterisksWhenTooWide) {
+  struct Case { int64_t v; int w; const char* want; bool fits; };
+  const Case cases[] = {{7, 5, "    7", true},   {-42, 4, " -42", true}, {12345, 5, "12345", true},
+                        {123456, 5, "*****", false}, {-1000, 4, "****", false}};
+  for (const Case& c : cases) {
+    std::string s;
+    EXPECT_EQ(appendIw(s, c.v, c.w), c.fits) << c.v;
+    EXPECT_EQ(s, c.want) << c.v;
+  }
+}
+
+TEST(ParseNumber, AcceptedForms) {
+  struct Case { const char* text; int implied; double want; bool integer; };
+  const Case cases[] = {
+      {"7", 0, 7.0, true},          {"-2.9", 0, -2.9, false},     {"+.5", 0, 0.5, false},
+      {"5.", 0, 5.0, false},        {"1e3", 0, 1000.0, false},    {"1D-2", 0, 0.01, false},
+      {"2q2", 0, 200.0, false},     {"0.1-119", 0, 0.1e-119, false}, {"0.5+3", 0, 500.0, false},
+      {"12345", 4, 1.2345, true},   {"1", 4, 0.0001, true},       {"1.5", 4, 1.5, false},
+      {"-12345E2", 4, -123.45, false},
+  };
+  for (const Case& c : cases) {
+    double v = -999;
+    bool integer = !c.integer;
+    ASSERT_EQ(parseNumber(c.text, c.implied, &v, &integer), NumberStatus::kOk) << c.text;
+    EXPECT_DOUBLE_EQ(v, c.want) << c.text;
+    EXPECT_EQ(integer, c.integer) << c.text;
+  }
+}
+
+TEST(ParseNumber, RefusedForms) {
+  const char* bad[] = {"", "+", ".", "-.", "7x", "1.2.3", "--1", "1e", "1e+", "1+", "e5", "1 2", "1,0", "x"};
+  for (const char* t : bad) {
+    double v;
+    EXPECT_EQ(parseNumber(t, 0, &v, nullptr), NumberStatus::kMalformed) << t;
+  }
+  double v;
+  EXPECT_EQ(parseNumber("1e999", 0, &v, nullptr), NumberStatus::kOutOfRange);
+}
+
+TEST(ParseInteger, ExactDigitsAndOverflow) {
+  int64_t v = 0;
+  ASSERT_EQ(parseInteger("-2147483648", &v), NumberStatus::kOk);
+  EXPECT_EQ(v, -2147483648LL);
+  ASSERT_EQ(parseInteger("+12", &v), NumberStatus::kOk);
+  EXPECT_EQ(v, 12);
+  EXPECT_EQ(parseInteger("99999999999999999999999", &v), NumberStatus::kOutOfRange);
+  EXPECT_EQ(parseInteger("1.0", &v), NumberStatus::kMalformed);
+  EXPECT_EQ(parseInteger("-", &v), NumberStatus::kMalformed);
+}
+
+}  // namespace
+}  // namespace recio

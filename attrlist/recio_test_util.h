@@ -1,0 +1,61 @@
+// Test helpers for the record-I/O layer: a temporary working directory per test, and reading
+// back or preparing whole files byte for byte.
+#ifndef ATTRLIST_RECIO_TEST_UTIL_H_
+#define ATTRLIST_RECIO_TEST_UTIL_H_
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "recio.h"
+
+namespace recio {
+namespace testing_util {
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+inline void writeFile(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+inline bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+/// Runs each test in a fresh temporary directory with no unit connected.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char buf[4096];
+    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
+    oldDir_ = buf;
+    std::string pattern = ::testing::TempDir() + "recio-test-XXXXXX";
+    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
+    dir_ = pattern;
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+  }
+  void TearDown() override {
+    recio::closeAll();
+    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
+    std::string cmd = "rm -rf '" + dir_ + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+  }
+  /// The full path of `name` inside the test directory.
+  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+
+  std::string dir_;
+  std::string oldDir_;
+};
+
+}  // namespace testing_util
+}  // namespace recio
+
+#endif  // ATTRLIST_RECIO_TEST_UTIL_H_

@@ -1,0 +1,417 @@
+#include "recio_unit.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+
+#include "recio_termination.h"
+
+namespace recio {
+namespace detail {
+namespace {
+
+constexpr size_t kReadChunk = 1 << 16;
+constexpr size_t kWriteChunk = 1 << 16;
+// The longest file name the layer takes; a longer one is refused, never cut into another name.
+constexpr size_t kMaxNameLength = 256;
+
+}  // namespace
+
+Unit::Unit(int number, int fd, std::string name, std::string fullPath, bool readOnly, bool scratch)
+    : number_(number),
+      fd_(fd),
+      name_(std::move(name)),
+      fullPath_(std::move(fullPath)),
+      readOnly_(readOnly),
+      scratch_(scratch),
+      console_(number == kConsole) {
+  struct stat st;
+  if (!console_ && fstat(fd_, &st) == 0) {
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    seekable_ = S_ISREG(st.st_mode);
+  }
+  if (console_) seekable_ = false;
+}
+
+Unit::~Unit() = default;
+
+bool Unit::fillBuffer() {
+  // Drop what has been consumed, then append the next chunk of the file.
+  size_t consumed = static_cast<size_t>(pos_ - readBufStart_);
+  if (consumed > 0 && consumed <= readBuf_.size()) {
+    readBuf_.erase(0, consumed);
+    readBufStart_ = pos_;
+  }
+  size_t old = readBuf_.size();
+  readBuf_.resize(old + kReadChunk);
+  ssize_t n;
+  do {
+    if (seekable_) {
+      n = pread(fd_, &readBuf_[old], kReadChunk, readBufStart_ + static_cast<int64_t>(old));
+    } else {
+      n = ::read(console_ ? 0 : fd_, &readBuf_[old], kReadChunk);
+    }
+  } while (n < 0 && errno == EINTR);
+  if (n < 0) {
+    readBuf_.resize(old);
+    fatalAt(39, number_, fullPath_);
+  }
+  readBuf_.resize(old + static_cast<size_t>(n));
+  return n > 0;
+}
+
+bool Unit::readRecord(std::string& record) {
+  if (mode_ == Mode::kWriting) {
+    if (!flush()) fatalAt(38, number_, fullPath_);
+    mode_ = Mode::kIdle;
+  }
+  if (mode_ != Mode::kReading) {
+    mode_ = Mode::kReading;
+    if (pos_ < readBufStart_ || pos_ > readBufStart_ + static_cast<int64_t>(readBuf_.size())) {
+      readBuf_.clear();
+      readBufStart_ = pos_;
+    }
+  }
+  size_t scanned = 0;  // bytes after the record start already searched for a line feed
+  size_t lf;
+  for (;;) {
+    size_t from = static_cast<size_t>(pos_ - readBufStart_);
+    lf = readBuf_.find('\n', from + scanned);
+    if (lf != std::string::npos) break;
+    scanned = readBuf_.size() - from;
+    if (!fillBuffer()) break;  // fillBuffer keeps the bytes from the record start on
+  }
+  size_t start = static_cast<size_t>(pos_ - readBufStart_);
+  size_t end = lf;
+  size_t next;
+  if (lf == std::string::npos) {
+    if (start >= readBuf_.size()) return false;  // end of file
+    end = readBuf_.size();
+    next = end;
+  } else {
+    next = lf + 1;
+  }
+  if (end > start && readBuf_[end - 1] == '\r') --end;
+  record.assign(readBuf_, start, end - start);
+  lastRecordStart_ = pos_;
+  haveLastRecord_ = true;
+  pos_ = readBufStart_ + static_cast<int64_t>(next);
+  return true;
+}
+
+void Unit::startWriting() {
+  if (readOnly_) fatalAt(38, number_, fullPath_);
+  readBuf_.clear();
+  readBufStart_ = pos_;
+  // Writing a record makes it the last one of the file: cut the file here, once per run of writes.
+  if (seekable_ && ftruncate(fd_, pos_) != 0) fatalAt(38, number_, fullPath_);
+  writeBufStart_ = pos_;
+  mode_ = Mode::kWriting;
+}
+
+void Unit::writeRecord(std::string_view record) {
+  if (console_) {
+    if (std::fwrite(record.data(), 1, record.size(), stdout) != record.size() ||
+        std::fputc('\n', stdout) == EOF) {
+      fatalAt(38, number_, fullPath_);
+    }
+    return;
+  }
+  if (mode_ != Mode::kWriting) startWriting();
+  writeBuf_.append(record.data(), record.size());
+  writeBuf_.append("\r\n", 2);
+  lastRecordStart_ = pos_;
+  haveLastRecord_ = true;
+  pos_ += static_cast<int64_t>(record.size()) + 2;
+  if (writeBuf_.size() >= kWriteChunk && !flush()) fatalAt(38, number_, fullPath_);
+}
+
+bool Unit::flush() {
+  if (console_) return std::fflush(stdout) == 0;
+  size_t done = 0;
+  while (done < writeBuf_.size()) {
+    ssize_t n;
+    if (seekable_) {
+      n = pwrite(fd_, writeBuf_.data() + done, writeBuf_.size() - done,
+                 writeBufStart_ + static_cast<int64_t>(done));
+    } else {
+      n = ::write(fd_, writeBuf_.data() + done, writeBuf_.size() - done);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      writeBuf_.clear();
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  writeBufStart_ += static_cast<int64_t>(done);
+  writeBuf_.clear();
+  return true;
+}
+
+int64_t Unit::previousRecordStart(int64_t offset) {
+  if (offset <= 0) return 0;
+  // Skip the line feed that ends the record before `offset`, then look for the one before it.
+  int64_t at = offset - 1;
+  char c;
+  if (pread(fd_, &c, 1, at) == 1 && c == '\n') --at;
+  char chunk[4096];
+  while (at >= 0) {
+    int64_t from = at + 1 >= static_cast<int64_t>(sizeof chunk) ? at + 1 - sizeof chunk : 0;
+    ssize_t n = pread(fd_, chunk, static_cast<size_t>(at + 1 - from), from);
+    if (n <= 0) fatalAt(39, number_, fullPath_);
+    for (int64_t i = from + n - 1; i >= from; --i) {
+      if (chunk[i - from] == '\n') return i + 1;
+    }
+    at = from - 1;
+  }
+  return 0;
+}
+
+void Unit::backspace() {
+  if (console_ || !seekable_) return;
+  if (mode_ == Mode::kWriting && !flush()) fatalAt(38, number_, fullPath_);
+  mode_ = Mode::kIdle;
+  pos_ = haveLastRecord_ ? lastRecordStart_ : previousRecordStart(pos_);
+  haveLastRecord_ = false;
+}
+
+bool Unit::release() {
+  bool ok = true;
+  if (mode_ == Mode::kWriting || console_) ok = flush();
+  if (!console_) {
+    if (::close(fd_) != 0) ok = false;
+    if (scratch_) unlink(fullPath_.c_str());
+  }
+  fd_ = -1;
+  return ok;
+}
+
+namespace {
+
+using UnitTable = std::map<int, std::unique_ptr<Unit>>;
+
+void closeAtExit() { closeAllUnits(); }
+
+// The table lives as long as the process (never destroyed, so units can still be closed from an
+// exit handler); normal program end closes every unit through the exit handler.
+UnitTable& units() {
+  static UnitTable* table = [] {
+    std::atexit(closeAtExit);
+    return new UnitTable;
+  }();
+  return *table;
+}
+
+std::string currentDirectory() {
+  std::string buf(4096, '\0');
+  while (getcwd(&buf[0], buf.size()) == nullptr) {
+    if (errno != ERANGE) return ".";
+    buf.resize(buf.size() * 2);
+  }
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  return buf;
+}
+
+// The name resolved against the working directory, with "." parts and doubled slashes dropped.
+std::string resolvePath(std::string_view name) {
+  std::string joined = !name.empty() && name[0] == '/' ? std::string(name)
+                                                        : currentDirectory() + "/" + std::string(name);
+  std::string out;
+  size_t i = 0;
+  while (i < joined.size()) {
+    size_t j = joined.find('/', i);
+    if (j == std::string::npos) j = joined.size();
+    std::string_view part(joined.data() + i, j - i);
+    if (!part.empty() && part != ".") {
+      out += '/';
+      out.append(part.data(), part.size());
+    }
+    i = j + 1;
+  }
+  if (out.empty() || joined.back() == '/') out += '/';
+  return out;
+}
+
+std::string_view trimBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
+// When `name` does not exist as written and exactly one entry of its directory matches it
+// without regard to case, that entry; otherwise `name` itself.
+std::string matchIgnoringCase(const std::string& name) {
+  struct stat st;
+  if (lstat(name.c_str(), &st) == 0 || errno != ENOENT) return name;
+  size_t slash = name.rfind('/');
+  std::string dir = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
+  if (base.empty()) return name;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return name;
+  std::string found;
+  int matches = 0;
+  while (struct dirent* e = readdir(d)) {
+    if (strcasecmp(e->d_name, base.c_str()) == 0) {
+      ++matches;
+      found = e->d_name;
+    }
+  }
+  closedir(d);
+  if (matches != 1) return name;
+  return slash == std::string::npos ? found : dir + found;
+}
+
+int openErrorNumber(int err) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR:
+      return 29;
+    case EACCES:
+    case EPERM:
+      return 9;
+    case ENAMETOOLONG:
+    case EINVAL:
+    case EISDIR:
+    case EILSEQ:
+      return 43;
+    case ENODEV:
+    case ENXIO:
+      return 42;
+    default:
+      return 30;
+  }
+}
+
+void releaseUnit(UnitTable::iterator it) {
+  std::unique_ptr<Unit> unit = std::move(it->second);
+  units().erase(it);
+  if (!unit->release()) fatalAt(38, unit->number(), unit->fullPath());
+}
+
+void connect(int number, std::string_view given) {
+  std::string_view trimmed = trimBlanks(given);
+  std::string path = resolvePath(trimmed);
+  if (trimmed.empty()) fatalAt(29, number, path);
+  if (trimmed.size() > kMaxNameLength) fatalAt(43, number, path);
+  std::string name(trimmed);
+
+  UnitTable& table = units();
+  auto it = table.find(number);
+  if (it != table.end()) {
+    Unit& old = *it->second;
+    struct stat st;
+    if (!old.isScratch() && (old.name() == name ||
+                             (stat(name.c_str(), &st) == 0 && old.sameFile(st.st_dev, st.st_ino)))) {
+      return;  // same file: connection and position stay as they are
+    }
+    releaseUnit(it);
+  }
+
+  std::string actual = matchIgnoringCase(name);
+  if (actual != name) path = resolvePath(actual);
+  bool readOnly = false;
+  int fd = ::open(actual.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    int first = errno;
+    if (first == EACCES || first == EROFS || first == EPERM || first == ETXTBSY) {
+      fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) {
+        int second = errno;
+        fatalAt(second == ENOENT || second == EACCES || second == EPERM ? 9 : openErrorNumber(second),
+                number, path);
+      }
+      readOnly = true;
+    } else {
+      fatalAt(openErrorNumber(first), number, path);
+    }
+  }
+  table[number] = std::make_unique<Unit>(number, fd, name, path, readOnly, false);
+}
+
+void connectScratch(int number) {
+  UnitTable& table = units();
+  auto it = table.find(number);
+  if (it != table.end()) releaseUnit(it);
+  const char* dir = std::getenv("TMPDIR");
+  std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/recio-XXXXXX";
+  int fd = mkostemp(&pattern[0], O_CLOEXEC);
+  if (fd < 0) fatalAt(30, number, pattern);
+  table[number] = std::make_unique<Unit>(number, fd, std::string(), pattern, false, true);
+}
+
+}  // namespace
+
+Unit* findUnit(int number) {
+  UnitTable& table = units();
+  auto it = table.find(number);
+  return it == table.end() ? nullptr : it->second.get();
+}
+
+Unit& unitFor(int number) {
+  if (Unit* u = findUnit(number)) return *u;
+  if (number == kConsole) {
+    auto unit = std::make_unique<Unit>(kConsole, 1, "stdout", "stdout", false, false);
+    Unit& ref = *unit;
+    units()[kConsole] = std::move(unit);
+    return ref;
+  }
+  connect(number, "unit." + std::to_string(number));
+  return *findUnit(number);
+}
+
+std::string diagnosticPath(int number) {
+  if (Unit* u = findUnit(number)) return u->fullPath();
+  if (number == kConsole) return "stdout";
+  return resolvePath("unit." + std::to_string(number));
+}
+
+bool closeAllUnits(int* failedUnit, std::string* failedPath) {
+  UnitTable& table = units();
+  bool ok = true;
+  while (!table.empty()) {
+    std::unique_ptr<Unit> unit = std::move(table.begin()->second);
+    table.erase(table.begin());
+    if (!unit->release() && ok) {
+      ok = false;
+      if (failedUnit != nullptr) *failedUnit = unit->number();
+      if (failedPath != nullptr) *failedPath = unit->fullPath();
+    }
+  }
+  return ok;
+}
+
+}  // namespace detail
+
+void open(int unit, std::string_view name, Status status) {
+  if (status == Status::kScratch) {
+    detail::connectScratch(unit);
+  } else {
+    detail::connect(unit, name);
+  }
+}
+
+void close(int unit) {
+  auto& table = detail::units();
+  auto it = table.find(unit);
+  if (it != table.end()) detail::releaseUnit(it);
+}
+
+void backspace(int unit) {
+  if (detail::Unit* u = detail::findUnit(unit)) u->backspace();
+}
+
+void closeAll() { detail::closeAllUnits(); }
+
+}  // namespace recio

@@ -1,0 +1,89 @@
+// One connected unit of the record-I/O layer and the table of all units.
+//
+// A unit reads and writes whole records of its file through its own buffers. Reading and writing
+// share one position: writing a record cuts the file at that position first (once per run of
+// writes), so the file always ends after the last record written and is never cut at open.
+#ifndef ATTRLIST_RECIO_UNIT_H_
+#define ATTRLIST_RECIO_UNIT_H_
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "recio.h"
+
+namespace recio {
+namespace detail {
+
+/// A unit connected to a file (or to standard output for the console).
+class Unit {
+ public:
+  Unit(int number, int fd, std::string name, std::string fullPath, bool readOnly, bool scratch);
+  ~Unit();
+  Unit(const Unit&) = delete;
+  Unit& operator=(const Unit&) = delete;
+
+  int number() const { return number_; }
+  const std::string& name() const { return name_; }
+  const std::string& fullPath() const { return fullPath_; }
+  bool isScratch() const { return scratch_; }
+  bool sameFile(dev_t dev, ino_t ino) const { return dev_ == dev && ino_ == ino; }
+
+  /// Reads the next record into `record` (line end dropped); false at the end of the file.
+  bool readRecord(std::string& record);
+  /// Writes `record` followed by the unit's line end as the last record of the file.
+  void writeRecord(std::string_view record);
+  /// Moves back to the start of the record last read or written.
+  void backspace();
+  /// Writes out pending output; false when the system refused it.
+  bool flush();
+  /// Flushes, closes the descriptor and removes a scratch file; false when a write failed.
+  bool release();
+
+ private:
+  bool fillBuffer();
+  void startWriting();
+  int64_t previousRecordStart(int64_t offset);
+
+  int number_;
+  int fd_;
+  std::string name_;
+  std::string fullPath_;
+  bool readOnly_;
+  bool scratch_;
+  bool console_;
+  bool seekable_ = true;
+  dev_t dev_ = 0;
+  ino_t ino_ = 0;
+
+  enum class Mode { kIdle, kReading, kWriting };
+  Mode mode_ = Mode::kIdle;
+  int64_t pos_ = 0;              // offset of the next record to read or write
+  int64_t lastRecordStart_ = 0;  // offset of the record last read or written
+  bool haveLastRecord_ = false;
+  std::string readBuf_;          // bytes of the file starting at readBufStart_
+  int64_t readBufStart_ = 0;
+  std::string writeBuf_;         // pending output, belonging at writeBufStart_
+  int64_t writeBufStart_ = 0;
+};
+
+/// The unit connected as `number`, connecting a never-opened unit to "unit.<n>" (the console
+/// unit to standard output).
+Unit& unitFor(int number);
+/// The unit connected as `number`, or nullptr.
+Unit* findUnit(int number);
+/// The full path a diagnostic names for `number` (its file, or "unit.<n>" if unconnected).
+std::string diagnosticPath(int number);
+/// Closes every unit; returns false when some pending output could not be written, naming the
+/// first such unit in `failedUnit` and `failedPath` when given.
+bool closeAllUnits(int* failedUnit = nullptr, std::string* failedPath = nullptr);
+
+/// Writes the non-fatal output-conversion report (63) for `unit` and carries on.
+void reportOutputConversion(int unit);
+
+}  // namespace detail
+}  // namespace recio
+
+#endif  // ATTRLIST_RECIO_UNIT_H_
