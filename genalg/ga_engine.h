@@ -35,7 +35,7 @@ typedef void* vpointer;
 constexpr double GA_MIN_FITNESS = -DBL_MAX;
 
 /// Evolutionary schemes (bit flags). Only GA_SCHEME_DARWIN runs: the others need adaptation.
-enum ga_scheme_type {
+enum ga_scheme_type : int {
   GA_SCHEME_DARWIN = 0,
   GA_SCHEME_LAMARCK_PARENTS = 1,
   GA_SCHEME_LAMARCK_CHILDREN = 2,
@@ -45,8 +45,9 @@ enum ga_scheme_type {
   GA_SCHEME_BALDWIN_ALL = 12
 };
 
-/// Who survives a generation besides the children. Unknown values act as PARENTS_SURVIVE.
-enum ga_elitism_type {
+/// Who survives a generation besides the children. Unknown values act as PARENTS_SURVIVE; the
+/// fixed underlying type keeps any int a caller casts in a valid value.
+enum ga_elitism_type : int {
   GA_ELITISM_UNKNOWN = 0,
   GA_ELITISM_NULL = 0,
   GA_ELITISM_PARENTS_SURVIVE = 1,
