@@ -1,0 +1,176 @@
+#include "program_run.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace tools::testing {
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void removeTree(const std::string& path) {
+  DIR* d = opendir(path.c_str());
+  if (d != nullptr) {
+    while (dirent* e = readdir(d)) {
+      std::string n = e->d_name;
+      if (n == "." || n == "..") continue;
+      std::string p = path + "/" + n;
+      struct stat st;
+      if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        removeTree(p);
+      } else {
+        unlink(p.c_str());
+      }
+    }
+    closedir(d);
+  }
+  rmdir(path.c_str());
+}
+
+}  // namespace
+
+WorkDir::WorkDir() {
+  const char* base = std::getenv("TMPDIR");
+  std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/toolsrunXXXXXX";
+  std::vector<char> buf(tmpl.begin(), tmpl.end());
+  buf.push_back('\0');
+  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  path_ = buf.data();
+  // The tool's console output is kept beside the working directory, so that it never shows
+  // among the files the tool writes.
+  mkdir((path_ + ".console").c_str(), 0700);
+}
+
+WorkDir::~WorkDir() {
+  removeTree(path_);
+  removeTree(path_ + ".console");
+}
+
+std::string WorkDir::pathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+
+void WorkDir::write(std::string_view name, std::string_view content) const {
+  std::ofstream out(pathOf(name), std::ios::binary | std::ios::trunc);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (!out) throw std::runtime_error("cannot write " + pathOf(name));
+}
+
+std::string WorkDir::read(std::string_view name) const { return slurp(pathOf(name)); }
+
+bool WorkDir::exists(std::string_view name) const {
+  struct stat st;
+  return lstat(pathOf(name).c_str(), &st) == 0;
+}
+
+std::vector<std::string> WorkDir::entries() const {
+  std::vector<std::string> names;
+  DIR* d = opendir(path_.c_str());
+  if (d == nullptr) return names;
+  while (dirent* e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n != "." && n != "..") names.push_back(n);
+  }
+  closedir(d);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits) {
+  const std::string outPath = dir.path() + ".console/out";
+  const std::string errPath = dir.path() + ".console/err";
+  pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) {
+    if (chdir(dir.path().c_str()) != 0) _exit(126);
+    int in = open("/dev/null", O_RDONLY);
+    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (in < 0 || out < 0 || err < 0) _exit(126);
+    dup2(in, 0);
+    dup2(out, 1);
+    dup2(err, 2);
+    if (limits.fileSizeBytes >= 0) {
+      struct rlimit rl;
+      rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.fileSizeBytes);
+      setrlimit(RLIMIT_FSIZE, &rl);
+    }
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+  }
+  RunResult r;
+  if (WIFEXITED(status)) {
+    r.exitStatus = WEXITSTATUS(status);
+  } else if (WIFSIGNALED(status)) {
+    r.signal = WTERMSIG(status);
+  }
+  r.out = slurp(outPath);
+  r.err = slurp(errPath);
+  return r;
+}
+
+std::string programPath(const std::string& name, const std::string& fallback) {
+  const char* bin = std::getenv("TOOLCHAIN_BIN_DIR");
+  if (bin != nullptr && *bin != '\0') {
+    std::string p = std::string(bin) + "/" + name;
+    if (access(p.c_str(), X_OK) == 0) return p;
+  }
+  return fallback;
+}
+
+std::string consoleTextWrite(const std::vector<std::string>& items) {
+  constexpr size_t kWidth = 80;
+  std::vector<std::string> lines(1);
+  for (const std::string& item : items) {
+    std::string_view rest = item;
+    // A text that does not fit on a started line begins a new one.
+    if (!lines.back().empty() && lines.back().size() + rest.size() > kWidth) lines.emplace_back();
+    while (true) {
+      std::string& line = lines.back();
+      if (line.empty()) line = " ";
+      size_t room = kWidth - line.size();
+      if (rest.size() <= room) {
+        line.append(rest);
+        break;
+      }
+      line.append(rest.substr(0, room));
+      rest.remove_prefix(room);
+      lines.emplace_back();
+    }
+  }
+  std::string out;
+  for (const std::string& l : lines) out += l + "\n";
+  return out;
+}
+
+std::string padded(std::string_view text, size_t length) {
+  std::string s(text.substr(0, std::min(text.size(), length)));
+  s.resize(length, ' ');
+  return s;
+}
+
+std::string fileLines(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
+}
+
+}  // namespace tools::testing

@@ -1,0 +1,67 @@
+// Running a built tool in a working directory of its own, for the end-to-end tests: the tool
+// reads and writes files there, and the test compares them and the tool's console output byte
+// for byte with expected contents.
+#ifndef TOOLS_COMMON_TESTING_PROGRAM_RUN_H_
+#define TOOLS_COMMON_TESTING_PROGRAM_RUN_H_
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tools::testing {
+
+/// What a finished run left: exit status (or -1 after a signal), console output and error output.
+struct RunResult {
+  int exitStatus = -1;
+  int signal = 0;
+  std::string out;
+  std::string err;
+};
+
+/// Limits a run may be given; a negative value leaves the limit as inherited.
+struct RunLimits {
+  long long fileSizeBytes = -1;  ///< largest file size the tool may write (RLIMIT_FSIZE)
+};
+
+/// A fresh working directory, removed with everything in it when the object goes.
+class WorkDir {
+ public:
+  WorkDir();
+  ~WorkDir();
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  std::string pathOf(std::string_view name) const;
+  /// Writes `content` to the file `name` (created or replaced).
+  void write(std::string_view name, std::string_view content) const;
+  /// The whole content of the file `name`; fails the test when it cannot be read.
+  std::string read(std::string_view name) const;
+  bool exists(std::string_view name) const;
+  /// Names of every entry of the directory, sorted.
+  std::vector<std::string> entries() const;
+
+ private:
+  std::string path_;
+};
+
+/// Runs `program` (an absolute path) with no arguments in `dir`, standard input empty.
+RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits = {});
+
+/// The path of a built program: `$TOOLCHAIN_BIN_DIR/name` when the variable is set, else `fallback`.
+std::string programPath(const std::string& name, const std::string& fallback);
+
+/// The console lines of one free-format write of the given text items, each written at its full
+/// length (lines of at most 80 characters, one blank before a text that starts a line, a text that
+/// does not fit on a started line begins a new one, a longer text is cut into 79-character pieces),
+/// each line ended by a line feed.
+std::string consoleTextWrite(const std::vector<std::string>& items);
+/// `text` padded with blanks (or cut) to `length` characters.
+std::string padded(std::string_view text, size_t length);
+
+/// Joins lines with the CR LF ending every record written to a file.
+std::string fileLines(const std::vector<std::string>& lines);
+
+}  // namespace tools::testing
+
+#endif  // TOOLS_COMMON_TESTING_PROGRAM_RUN_H_
