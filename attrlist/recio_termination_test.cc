@@ -1,0 +1,140 @@
+#include "recio_termination.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "recio.h"
+#include "recio_test_util.h"
+
+namespace recio {
+namespace {
+
+using testing_util::readFile;
+using testing_util::writeFile;
+
+// Escapes a text for use inside a POSIX extended regular expression.
+std::string literal(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos) out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+// The regular expression matching exactly the one diagnostic line `line`.
+std::string only(const std::string& line) { return "^" + literal(line) + "\n$"; }
+
+class Termination : public testing_util::TempDirTest {};
+
+TEST_F(Termination, DiagnosticLines) {
+  EXPECT_EQ(detail::diagnosticLine(24, 10, "/data/model/synonyms.txt"),
+            "recio: severe (24): end-of-file during read, unit 10, file /data/model/synonyms.txt");
+  EXPECT_EQ(detail::diagnosticLine(161, 0, ""), "recio: severe (161): Program Exception - array bounds exceeded");
+  EXPECT_EQ(detail::diagnosticLine(63, 3, "/x/y"), "recio: error (63): output conversion error, unit 3, file /x/y");
+  struct Case { int n; const char* text; };
+  const Case cases[] = {{9, "permission to access file denied"}, {29, "file not found"},
+                        {30, "open failure"},                    {38, "error during write"},
+                        {39, "error during read"},               {42, "no such device"},
+                        {43, "file name specification error"},   {59, "list-directed I/O syntax error"},
+                        {61, "format/variable-type mismatch"},   {64, "input conversion error"}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(detail::diagnosticLine(c.n, 7, "/f"),
+              "recio: severe (" + std::to_string(c.n) + "): " + c.text + ", unit 7, file /f");
+  }
+}
+
+TEST_F(Termination, OpenFailures) {
+  EXPECT_EXIT(open(2, "no_such_dir/file.txt"), ::testing::ExitedWithCode(29),
+              only("recio: severe (29): file not found, unit 2, file " + dir_ + "/no_such_dir/file.txt"));
+  EXPECT_EXIT(open(2, "    "), ::testing::ExitedWithCode(29),
+              only("recio: severe (29): file not found, unit 2, file " + dir_ + "/"));
+  std::string longName(257, 'n');
+  EXPECT_EXIT(open(3, longName), ::testing::ExitedWithCode(43),
+              only("recio: severe (43): file name specification error, unit 3, file " + dir_ + "/" + longName));
+  ASSERT_EQ(mkdir("adir", 0755), 0);
+  EXPECT_EXIT(open(3, "adir"), ::testing::ExitedWithCode(43),
+              only("recio: severe (43): file name specification error, unit 3, file " + dir_ + "/adir"));
+  // A regular file used as a directory.
+  writeFile("plain", "");
+  EXPECT_EXIT(open(3, "plain/x"), ::testing::ExitedWithCode(29),
+              only("recio: severe (29): file not found, unit 3, file " + dir_ + "/plain/x"));
+}
+
+TEST_F(Termination, NameOfExactlyTheLimitIsTaken) {
+  std::string name(256, 'm');
+  // The file system refuses names over 255 bytes in one component; the layer takes the name and
+  // the system's refusal is the name error, not a cut name.
+  std::string nested = std::string(120, 'd') + "/" + std::string(135, 'f');
+  ASSERT_EQ(mkdir(std::string(120, 'd').c_str(), 0755), 0);
+  open(4, nested);
+  write(4, {"ok"});
+  close(4);
+  EXPECT_EQ(readFile(nested), " ok\r\n");
+  EXPECT_EXIT(open(4, "  " + name + "  "), ::testing::ExitedWithCode(43), "severe \\(43\\)");
+}
+
+TEST_F(Termination, ConversionFailures) {
+  writeFile("in.txt", "word\n");
+  open(10, "in.txt");
+  double v;
+  EXPECT_EXIT(read(10, {v}), ::testing::ExitedWithCode(59),
+              only("recio: severe (59): list-directed I/O syntax error, unit 10, file " + dir_ + "/in.txt"));
+  writeFile("in2.txt", "  12a\n");
+  open(11, "in2.txt");
+  static const Layout kInt("(I5)");
+  int32_t n;
+  EXPECT_EXIT(read(11, kInt, {n}), ::testing::ExitedWithCode(64),
+              only("recio: severe (64): input conversion error, unit 11, file " + dir_ + "/in2.txt"));
+  open(12, "out.txt");
+  EXPECT_EXIT(write(12, kInt, {"text"}), ::testing::ExitedWithCode(61),
+              only("recio: severe (61): format/variable-type mismatch, unit 12, file " + dir_ + "/out.txt"));
+}
+
+TEST_F(Termination, CapacityFailure) {
+  const std::string line = only("recio: severe (161): Program Exception - array bounds exceeded");
+  EXPECT_EXIT(capacityExceeded(), ::testing::ExitedWithCode(161), line);
+  EXPECT_EXIT(checkBound(101, 1, 100), ::testing::ExitedWithCode(161), line);
+  EXPECT_EXIT(checkBound(-1, 0, 100), ::testing::ExitedWithCode(161), line);
+  checkBound(100, 1, 100);
+  checkBound(0, 0, 100);
+}
+
+TEST_F(Termination, StopStatusesAndEveryUnitWrittenOut) {
+  auto run = [](int status) {
+    open(3, "listing.txt");
+    write(3, {"kept"});
+    write(kConsole, {"console"});
+    stop(status);
+  };
+  EXPECT_EXIT(run(0), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EQ(readFile("listing.txt"), " kept\r\n");
+  std::remove("listing.txt");
+  EXPECT_EXIT(run(1), ::testing::ExitedWithCode(1), "^$");
+  EXPECT_EQ(readFile("listing.txt"), " kept\r\n");
+}
+
+TEST_F(Termination, FatalWritesOutPendingRecordsAndNamesTheUnitsFile) {
+  open(3, "listing.txt");
+  write(3, {"before the failure"});
+  EXPECT_EXIT(fatal(24, 3), ::testing::ExitedWithCode(24),
+              only("recio: severe (24): end-of-file during read, unit 3, file " + dir_ + "/listing.txt"));
+  EXPECT_EQ(readFile("listing.txt"), " before the failure\r\n");
+  EXPECT_EXIT(fatal(24, 77), ::testing::ExitedWithCode(24),
+              only("recio: severe (24): end-of-file during read, unit 77, file " + dir_ + "/unit.77"));
+}
+
+TEST_F(Termination, NormalEndOfTheProgramClosesEveryUnit) {
+  auto run = [] {
+    open(3, "end.txt");
+    write(3, {"last"});
+    std::exit(0);
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "^$");
+  EXPECT_EQ(readFile("end.txt"), " last\r\n");
+}
+
+}  // namespace
+}  // namespace recio

@@ -1,0 +1,219 @@
+#include "recio_unit.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "recio.h"
+#include "recio_test_util.h"
+
+namespace recio {
+namespace {
+
+using testing_util::fileExists;
+using testing_util::readFile;
+using testing_util::writeFile;
+
+class Units : public testing_util::TempDirTest {};
+
+TEST_F(Units, OpenCreatesAMissingFileEmptyAndItsFirstReadIsEndOfFile) {
+  open(10, "missing.txt");
+  EXPECT_TRUE(fileExists("missing.txt"));
+  int32_t v;
+  EXPECT_EXIT(read(10, {v}), ::testing::ExitedWithCode(24),
+              "^recio: severe \\(24\\): end-of-file during read, unit 10, file " + dir_ + "/missing\\.txt\n$");
+  EXPECT_EQ(readFile("missing.txt"), "");
+}
+
+TEST_F(Units, FileIsCutAtTheFirstWriteNotAtOpen) {
+  writeFile("data.txt", "one\ntwo\nthree\nfour\nfive\n");
+  open(3, "data.txt");
+  close(3);
+  EXPECT_EQ(readFile("data.txt"), "one\ntwo\nthree\nfour\nfive\n");  // untouched until written
+  open(3, "data.txt");
+  write(3, {"a"});
+  write(3, {"b"});
+  write(3, {"c"});
+  close(3);
+  EXPECT_EQ(readFile("data.txt"), " a\r\n b\r\n c\r\n");
+}
+
+TEST_F(Units, WritingAfterReadingReplacesTheRest) {
+  writeFile("data.txt", "1\n2\n3\n4\n");
+  open(3, "data.txt");
+  int32_t v;
+  read(3, {v});
+  read(3, {v});
+  EXPECT_EQ(v, 2);
+  const int32_t nine = 9;
+  write(3, {nine});
+  close(3);
+  EXPECT_EQ(readFile("data.txt"), "1\n2\n           9\r\n");
+}
+
+TEST_F(Units, NeverOpenedUnitWritesToItsDefaultFile) {
+  write(112, {"debug"});
+  write(1, {"error line"});
+  closeAll();
+  EXPECT_EQ(readFile("unit.112"), " debug\r\n");
+  EXPECT_EQ(readFile("unit.1"), " error line\r\n");
+}
+
+TEST_F(Units, ReopeningTheSameFileKeepsThePosition) {
+  writeFile("list.txt", "1\n2\n3\n");
+  open(111, "list.txt");
+  int32_t v;
+  read(111, {v});
+  open(111, "  list.txt  ");  // same name after trimming
+  read(111, {v});
+  EXPECT_EQ(v, 2);
+  open(111, dir_ + "/list.txt");  // same file under another name
+  read(111, {v});
+  EXPECT_EQ(v, 3);
+}
+
+TEST_F(Units, ReopeningUnderAnotherNameClosesTheFirstFileComplete) {
+  open(3, "first.txt");
+  write(3, {"to first"});
+  open(3, "second.txt");
+  EXPECT_EQ(readFile("first.txt"), " to first\r\n");
+  write(3, {"to second"});
+  close(3);
+  EXPECT_EQ(readFile("second.txt"), " to second\r\n");
+  EXPECT_EQ(readFile("first.txt"), " to first\r\n");
+}
+
+TEST_F(Units, CloseOfAnUnconnectedUnitDoesNothing) {
+  close(55);
+  EXPECT_FALSE(fileExists("unit.55"));
+}
+
+TEST_F(Units, ScratchFileIsRemovedAtClose) {
+  open(27, "", Status::kScratch);
+  std::string path = detail::diagnosticPath(27);
+  EXPECT_TRUE(fileExists(path));
+  static const Layout kNumber("(1X,I10)");
+  static const Layout kText("(1X,A10)");
+  const int32_t n = 7;
+  write(27, kNumber, {n});
+  backspace(27);
+  Text<10> t;
+  read(27, kText, {t});
+  EXPECT_EQ(t.view(), "         7");
+  close(27);
+  EXPECT_FALSE(fileExists(path));
+}
+
+TEST_F(Units, ScratchFilesAreUniqueAndRemovedAtProgramEnd) {
+  open(27, "", Status::kScratch);
+  open(28, "", Status::kScratch);
+  std::string a = detail::diagnosticPath(27), b = detail::diagnosticPath(28);
+  EXPECT_NE(a, b);
+  EXPECT_EXIT(stop(0), ::testing::ExitedWithCode(0), "");
+  // The child removed the files it shared with this process.
+  EXPECT_FALSE(fileExists(a));
+  EXPECT_FALSE(fileExists(b));
+}
+
+TEST_F(Units, BackspaceStepsBackOneRecordAtATime) {
+  writeFile("r.txt", "1\n2\r\n3\n");
+  open(4, "r.txt");
+  int32_t v;
+  read(4, {v});
+  read(4, {v});
+  backspace(4);
+  read(4, {v});
+  EXPECT_EQ(v, 2);
+  read(4, {v});
+  EXPECT_EQ(v, 3);
+  backspace(4);
+  backspace(4);
+  read(4, {v});
+  EXPECT_EQ(v, 2);
+  backspace(4);
+  backspace(4);
+  backspace(4);  // at the start of the file: stays there
+  read(4, {v});
+  EXPECT_EQ(v, 1);
+}
+
+TEST_F(Units, BackspaceAfterWritingRewritesTheLastRecord) {
+  open(4, "w.txt");
+  write(4, {"first"});
+  write(4, {"second"});
+  backspace(4);
+  write(4, {"again"});
+  close(4);
+  EXPECT_EQ(readFile("w.txt"), " first\r\n again\r\n");
+}
+
+TEST_F(Units, NamesWithoutRegardToCase) {
+  writeFile("FILE_N1_.MOD", "'upper'\n");
+  open(2, "file_n1_.mod");
+  Text<8> t;
+  read(2, {t});
+  EXPECT_EQ(t.trimmed(), "upper");
+  EXPECT_FALSE(fileExists("file_n1_.mod"));
+  EXPECT_EQ(detail::diagnosticPath(2), dir_ + "/FILE_N1_.MOD");
+  close(2);
+
+  // Two entries match: the name as written is created.
+  writeFile("Twice.txt", "a\n");
+  writeFile("TWICE.txt", "b\n");
+  open(2, "twice.txt");
+  close(2);
+  EXPECT_TRUE(fileExists("twice.txt"));
+  EXPECT_EQ(readFile("Twice.txt"), "a\n");
+
+  // The name as written exists: it is taken even when another entry matches without case.
+  writeFile("exact.txt", "'exact'\n");
+  writeFile("EXACT.TXT", "'other'\n");
+  open(2, "exact.txt");
+  read(2, {t});
+  EXPECT_EQ(t.trimmed(), "exact");
+  close(2);
+
+  // In a subdirectory.
+  ASSERT_EQ(mkdir("Sub", 0755), 0);
+  writeFile("Sub/Data.TXT", "'inside'\n");
+  open(2, "Sub/data.txt");
+  read(2, {t});
+  EXPECT_EQ(t.trimmed(), "inside");
+}
+
+TEST_F(Units, ReadOnlyFileIsOpenedForReading) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  writeFile("ro.txt", "'kept'\n");
+  ASSERT_EQ(chmod("ro.txt", 0444), 0);
+  open(9, "ro.txt");
+  Text<4> t;
+  read(9, {t});
+  EXPECT_EQ(t.view(), "kept");
+  EXPECT_EXIT(write(9, {"x"}), ::testing::ExitedWithCode(38),
+              "^recio: severe \\(38\\): error during write, unit 9, file " + dir_ + "/ro\\.txt\n$");
+  EXPECT_EQ(readFile("ro.txt"), "'kept'\n");
+}
+
+TEST_F(Units, LongRecordsAndManyRecordsRoundTrip) {
+  static const Layout kLine("(A)");
+  std::string big(200000, 'x');
+  big[12345] = 'y';
+  open(3, "big.txt");
+  write(3, kLine, {big});
+  for (int32_t i = 0; i < 5000; ++i) write(3, {i});
+  close(3);
+  open(3, "big.txt");
+  std::string back(200000, ' ');
+  read(3, kLine, {TextRef(back)});
+  EXPECT_EQ(back, big);
+  int32_t v = -1;
+  for (int32_t i = 0; i < 5000; ++i) {
+    read(3, {v});
+    ASSERT_EQ(v, i);
+  }
+}
+
+}  // namespace
+}  // namespace recio
