@@ -3,12 +3,22 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
-#include <vector>
 
 #include "luch_l2.h"
 #include "random_source.h"
 
 namespace MinLib {
+
+namespace {
+
+// Euclidean distance |a - b|, accumulated as dot(a - b, a - b) is.
+double Distance(const X& a, const X& b) {
+  double sum = 0.0;
+  for (std::size_t i = 0; i < a.size(); ++i) sum += (a(i) - b(i)) * (a(i) - b(i));
+  return std::pow(sum, 0.5);
+}
+
+}  // namespace
 
 CPoiskLN::DirectFunc::DirectFunc(functional& F, const X& d, const X& base)
     : F(F), d(d), base(base), work(base) {}
@@ -38,7 +48,14 @@ CPoiskLN::CPoiskLN(int n, const X& x0, const X& lower, const X& upper, const X& 
       penalty(penalty),
       random_(n),
       ortho_(n),
-      trial_(n) {}
+      trial_(n),
+      swept_(n),
+      middle_(n),
+      dir_(n),
+      pass_(n),
+      order_(n),
+      along_coordinate_(penalty, 0, x0),
+      along_direction_(penalty, X(n), x0) {}
 
 void CPoiskLN::Run() {
   SeedFromClock();
@@ -74,9 +91,9 @@ void CPoiskLN::Descend(X& point, double& value) {
     point = current;
     value = current_value;
     Step(current, current_value, s);
-    X d = current - point;
-    normalize(d);
-    DirectionSearch(d, current, current_value, s);
+    for (int i = 0; i < n; ++i) pass_(i) = current(i) - point(i);
+    normalize(pass_);
+    DirectionSearch(pass_, current, current_value, s);
     moved = 0;
     for (int i = 0; i < n; ++i) {
       if (std::fabs(current(i) - point(i)) >= precision(i)) ++moved;
@@ -87,31 +104,30 @@ void CPoiskLN::Descend(X& point, double& value) {
 }
 
 void CPoiskLN::Step(X& point, double& value, double s) {
-  X swept = point;
+  swept_ = point;
   double swept_value = value;
-  RandomSweep(swept, swept_value, Omega);
+  RandomSweep(swept_, swept_value, Omega);
 
-  X middle = 0.5 * point + 0.5 * swept;
-  double middle_value = penalty(middle);
-  RandomSweep(middle, middle_value, Omega);
+  for (int i = 0; i < n; ++i) middle_(i) = 0.5 * point(i) + 0.5 * swept_(i);
+  double middle_value = penalty(middle_);
+  RandomSweep(middle_, middle_value, Omega);
 
   if (swept_value < value) {
-    point = swept;
+    point = swept_;
     value = swept_value;
   }
-  X dir;
   if (middle_value < value) {
-    dir = middle - point;
-    point = middle;
+    for (int i = 0; i < n; ++i) dir_(i) = middle_(i) - point(i);
+    point = middle_;
     value = middle_value;
   } else {
-    dir = point - middle;
+    for (int i = 0; i < n; ++i) dir_(i) = point(i) - middle_(i);
   }
-  normalize(dir);
-  ConeSearch(point, value, dir, s);
+  normalize(dir_);
+  ConeSearch(point, value, dir_, s);
 
   // Little progress: try random steps of about s*s in random directions.
-  if (norm(point - swept) < s) {
+  if (Distance(point, swept_) < s) {
     for (int trial = 0; trial < n * n; ++trial) {
       FillRandomDirection(random_);
       const double length = std::min(MaxStep(point, random_), s * (s + UniformDraw()));
@@ -126,18 +142,20 @@ void CPoiskLN::Step(X& point, double& value, double s) {
 }
 
 void CPoiskLN::RandomSweep(X& point, double& value, double rebound) {
-  std::vector<int> order(n);
-  for (int i = 0; i < n; ++i) order[i] = i;
+  for (int i = 0; i < n; ++i) order_[i] = i;
   for (int k = 0; k < n; ++k) {
     const int i = static_cast<int>(UniformDraw() * n);
     const int j = static_cast<int>(UniformDraw() * n);
-    std::swap(order[i], order[j]);
+    std::swap(order_[i], order_[j]);
   }
-  for (int k = 0; k < n; ++k) CoordinateSearch(order[k], point, value, rebound);
+  for (int k = 0; k < n; ++k) CoordinateSearch(order_[k], point, value, rebound);
 }
 
 void CPoiskLN::CoordinateSearch(int i, X& point, double& value, double rebound) {
-  kDirectFunc along(penalty, i, point);
+  kDirectFunc& along = along_coordinate_;
+  along.k = i;
+  along.point = point;  // same size: copied in place
+  along.count = 0;
   CLuchL2 search(point(i), lower(i), upper(i), value, along, precision(i), steps(i));
   search.Run();
   double m = search.xmin;
@@ -157,8 +175,11 @@ void CPoiskLN::CoordinateSearch(int i, X& point, double& value, double rebound) 
 void CPoiskLN::DirectionSearch(X& d, X& point, double& value, double s) {
   normalize(d);
   const double forward = MaxStep(point, d);
-  const double backward = MaxStep(point, -d);
-  DirectFunc along(penalty, d, point);
+  const double backward = MaxStepAlong(point, d, -1.0);
+  DirectFunc& along = along_direction_;
+  along.d = d;
+  along.base = point;
+  along.count = 0;
   CLuchL2 search(0.0, -backward, forward, value, along, s, norm(steps) / n);
   search.Run();
   const double t = search.xmin;
@@ -200,14 +221,19 @@ void CPoiskLN::ConeSearch(X& point, double& value, X& d, double s) {
 }
 
 double CPoiskLN::MaxStep(const X& point, const X& d) const {
+  return MaxStepAlong(point, d, 1.0);
+}
+
+double CPoiskLN::MaxStepAlong(const X& point, const X& d, double sign) const {
   bool found = false;
   double candidate = 0.0;
   for (int i = 0; i < n; ++i) {
+    const double di = sign * d(i);  // exact: only the sign changes
     double c;
-    if (d(i) > margin) {
-      c = (upper(i) - point(i)) / d(i);
-    } else if (d(i) < -margin) {
-      c = (lower(i) - point(i)) / d(i);
+    if (di > margin) {
+      c = (upper(i) - point(i)) / di;
+    } else if (di < -margin) {
+      c = (lower(i) - point(i)) / di;
     } else {
       continue;  // a direction component this small limits nothing
     }

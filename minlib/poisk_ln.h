@@ -5,6 +5,8 @@
 #ifndef MINLIB_POISK_LN_H_
 #define MINLIB_POISK_LN_H_
 
+#include <vector>
+
 #include "functional.h"
 #include "minimization_alg.h"
 #include "penalty_func.h"
@@ -72,6 +74,8 @@ class CPoiskLN : public unconstrained_minimization_alg {
   void ConeSearch(X& point, double& value, X& d, double s);
   // The longest step from x along d that stays inside the box (shortened by margin).
   double MaxStep(const X& point, const X& d) const;
+  // MaxStep along d (sign +1) or along -d (sign -1), without forming -d.
+  double MaxStepAlong(const X& point, const X& d, double sign) const;
   // A random unit vector (n standard normal values, normalised).
   X RandomDirection() const;
   // Fills r (of size n) with a random unit vector, drawing as RandomDirection does.
@@ -90,10 +94,18 @@ class CPoiskLN : public unconstrained_minimization_alg {
   PenaltyFunc& penalty;   // the same object as f; not owned
 
  private:
-  // Work vectors of the trial loops, sized n once, so that the trials allocate nothing.
+  // Work storage of the moves, sized n once, so that the line searches and trials allocate
+  // nothing.
   X random_;  // the random direction of a trial
   X ortho_;   // its part orthogonal to the cone axis
   X trial_;   // the trial point
+  X swept_;   // the point swept from in Step
+  X middle_;  // the midpoint of Step
+  X dir_;     // the direction of Step's cone search
+  X pass_;    // the direction of a pass of Descend
+  std::vector<int> order_;  // the order of a coordinate sweep
+  kDirectFunc along_coordinate_;
+  DirectFunc along_direction_;
 };
 
 }  // namespace MinLib
