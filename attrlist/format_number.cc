@@ -1,5 +1,6 @@
 #include "format_number.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -26,22 +27,42 @@ bool appendNonFinite(std::string& out, double x, int w) {
   return true;
 }
 
-std::string printed(const char* fmt, int precision, double x) {
-  int n = std::snprintf(nullptr, 0, fmt, precision, x);
-  std::vector<char> buf(static_cast<size_t>(n) + 1);
-  std::snprintf(buf.data(), buf.size(), fmt, precision, x);
-  return std::string(buf.data(), static_cast<size_t>(n));
+// |x| printed with `precision` digits after the point, in scientific or fixed notation,
+// correctly rounded.
+std::string printed(std::chars_format format, int precision, double x) {
+  char buf[512];
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), format, precision);
+  if (r.ec == std::errc()) return std::string(buf, r.ptr);
+  std::vector<char> big(static_cast<size_t>(precision) + 400);
+  r = std::to_chars(big.data(), big.data() + big.size(), std::fabs(x), format, precision);
+  return std::string(big.data(), r.ptr);
 }
 
 // The significant digits of |x| rounded to `count` digits, and the decimal exponent of the first.
 void significantDigits(double x, int count, std::string* digits, int* exponent) {
-  std::string s = printed("%.*e", count - 1, std::fabs(x));
-  size_t e = s.find('e');
-  digits->clear();
-  for (size_t i = 0; i < e; ++i) {
-    if (s[i] != '.') *digits += s[i];
+  char buf[128];
+  char* end = buf + sizeof buf;
+  std::to_chars_result r = std::to_chars(buf, end, std::fabs(x), std::chars_format::scientific, count - 1);
+  std::string big;
+  const char* p = buf;
+  if (r.ec != std::errc()) {
+    big = printed(std::chars_format::scientific, count - 1, x);
+    p = big.data();
+    r.ptr = big.data() + big.size();
   }
-  *exponent = std::atoi(s.c_str() + e + 1);
+  digits->clear();
+  const char* e = p;
+  for (; e < r.ptr && *e != 'e'; ++e) {
+    if (*e != '.') *digits += *e;
+  }
+  // The exponent: 'e', a sign and digits, up to the end of the converted text (not terminated).
+  int value = 0;
+  bool negative = false;
+  for (const char* q = e + 1; q < r.ptr; ++q) {
+    if (*q == '-') negative = true;
+    else if (*q >= '0' && *q <= '9') value = value * 10 + (*q - '0');
+  }
+  *exponent = negative ? -value : value;
 }
 
 void appendExponentDigits(std::string& s, int e, int width) {
@@ -99,7 +120,7 @@ bool appendIw(std::string& out, int64_t v, int w) {
 
 bool appendFw(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) return appendNonFinite(out, x, w);
-  std::string body = printed("%.*f", d, std::fabs(x));
+  std::string body = printed(std::chars_format::fixed, d, x);
   // A value that rounds to zero carries no minus sign.
   bool negative = x < 0 && body.find_first_of("123456789") != std::string::npos;
   std::string s = negative ? "-" + body : body;
