@@ -1,0 +1,250 @@
+#include "PoiskCtlpTask.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <istream>
+
+namespace ctlp {
+
+const char kConstantsTerminator[] = " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
+const char kDynamicTerminator[] = " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS\r\n";
+
+namespace {
+
+const char kFirstControlFile[] = "file_n1_.mod";
+const char kThirdControlFile[] = "file_n3_.mod";
+const char kFifthControlFile[] = "file_n5_.mod";
+
+// Requests of one evaluation closer together than this are one request.
+constexpr double kSameRequest = 1e-10;
+
+// Reads lines 1..line_number of a control file; false when one of them is not delivered.
+bool ReadNthLine(std::istream& in, int line_number, std::string& line) {
+  for (int i = 1; i <= line_number; ++i)
+    if (!ReadLine(line, in)) return false;
+  return true;
+}
+
+// One routine for the five file-name readers: the name between the first two apostrophes of
+// line `line_number` of `control_file`; `word` is the file's word in the messages.
+bool ReadQuotedName(const char* control_file, int line_number, const std::string& word,
+                    std::string& name) {
+  std::ifstream in(ResolveControlFileName(control_file), std::ios::binary);
+  if (!in) {
+    CTLP_REPORT("Can't open file:", control_file);
+    return false;
+  }
+  try {
+    std::string line;
+    if (!ReadNthLine(in, line_number, line)) return false;
+    in.close();
+    bool quoted = ExtractQuoted(line);
+    name = line;
+    if (!quoted) {
+      CTLP_REPORT("Parser Error: Can't get " + word + " filename from string: ", line);
+      return false;
+    }
+    return true;
+  } catch (...) {
+    CTLP_REPORT("Exception while " + word + " file name read in: ", control_file);
+    return false;
+  }
+}
+
+// Reads "%f" and then one token of non-blank characters from a line.
+bool ScanScriptToken(const std::string& line, std::string& token) {
+  std::size_t pos = 0;
+  double number = 0.0;
+  if (!ScanDouble(line, 0, number, &pos)) return false;
+  while (pos < line.size() && std::isspace(static_cast<unsigned char>(line[pos]))) ++pos;
+  std::size_t end = pos;
+  while (end < line.size() && !std::isspace(static_cast<unsigned char>(line[end]))) ++end;
+  if (end == pos || end - pos > kMaxScriptName) return false;
+  token = line.substr(pos, end - pos);
+  return true;
+}
+
+bool ReadTemplateName(std::string& template_name) {
+  std::ifstream in(ResolveControlFileName(kFirstControlFile), std::ios::binary);
+  if (!in) {
+    CTLP_REPORT("Can't open file:", kFirstControlFile);
+    return false;
+  }
+  std::string line;
+  if (!ReadNthLine(in, 5, line)) return false;
+  in.close();
+  if (!ExtractQuoted(line)) {
+    CTLP_REPORT("Parser Error: Can't get scriptname filename from string: ", line);
+    return false;
+  }
+  template_name = line;
+  return true;
+}
+
+}  // namespace
+
+bool ReadLine(std::string& line, std::istream& in, bool* too_long) {
+  if (too_long) *too_long = false;
+  std::string read;
+  if (!ReadRawLine(in, read)) return false;
+  if (read.size() > kMaxLine) {
+    in.clear();
+    if (too_long) *too_long = true;
+    CTLP_REPORT("Parser: Intup line is too big", read.substr(0, kMaxLine));
+    return false;
+  }
+  line = read;
+  return true;
+}
+
+bool ExtractQuoted(std::string& text) {
+  std::size_t first = text.find('\'');
+  if (first == std::string::npos) {
+    CTLP_REPORT("Parser Error: Can't find first ' symbol in string ", text);
+    return false;
+  }
+  text.erase(0, first + 1);
+  std::size_t second = text.find('\'');
+  if (second == std::string::npos) {
+    CTLP_REPORT("Parser Error: Can't find second ' symbol in string ", text);
+    return false;
+  }
+  text.erase(second);
+  return true;
+}
+
+bool ReadDinproName(std::string& name) {
+  return ReadQuotedName(kThirdControlFile, 4, "dinpro.###", name);
+}
+bool ReadConstName(std::string& name) {
+  return ReadQuotedName(kThirdControlFile, 5, "const.###", name);
+}
+bool ReadVrcEvolName(std::string& name) {
+  return ReadQuotedName(kFifthControlFile, 2, "vrc_evol.###", name);
+}
+bool ReadVrpEvolName(std::string& name) {
+  return ReadQuotedName(kFifthControlFile, 3, "vrp_evol.###", name);
+}
+bool ReadDiName(std::string& name) { return ReadQuotedName(kFifthControlFile, 6, "_di_.###", name); }
+
+bool ReadScriptName(std::string& name) {
+  try {
+    std::string template_name;
+    if (!ReadTemplateName(template_name)) return false;
+    std::ifstream in(template_name, std::ios::binary);
+    if (!in) {
+      CTLP_REPORT("Can't open file:", template_name);
+      return false;
+    }
+    std::string line;
+    if (!ReadLine(line, in)) return false;
+    in.close();
+    std::string token;
+    if (!ScanScriptToken(line, token)) {
+      CTLP_REPORT("Parser: can't assignt scriptname string from", line);
+      return false;
+    }
+    name = token;
+    return true;
+  } catch (...) {
+    CTLP_REPORT("Exception while scriptname filename read in: ", kFirstControlFile);
+    return false;
+  }
+}
+
+std::string BackupName(const std::string& file_name) { return "d_" + file_name; }
+
+// ---------------------------------------------------------------------------------------------
+// CKvadrFuncUE
+
+bool CKvadrFuncUE::Init(const std::string& model_path) {
+  command_ = model_path;
+  if (!ReadDinproName(products_file_) || !ReadConstName(constants_file_) ||
+      !ReadVrpEvolName(dynamic_values_) || !ReadVrcEvolName(constant_values_) ||
+      !ReadDiName(result_file_))
+    return false;
+  if (!evec_.Init(products_file_)) {
+    Console() << "Experimental vector Init error!\n";
+    return false;
+  }
+  EmptyControlFiles();
+  if (!evec_.WriteTimeRequests(constant_values_)) return false;
+  if (!AppendLine(constant_values_, kConstantsTerminator) ||
+      !AppendLine(dynamic_values_, kDynamicTerminator))
+    return false;
+  CopyBackups();
+  RunModel();
+  return evec_.ReadInitialResults(result_file_);
+}
+
+CEvec CKvadrFuncUE::Evaluate(const CUvec& u) {
+  EmptyControlFiles();
+  if (!u.Write(constant_values_, dynamic_values_)) return evec_;
+  if (!WriteEvaluationRequests() || !AppendLine(dynamic_values_, kDynamicTerminator)) return evec_;
+  CopyBackups();
+  RunModel();
+  evec_.ReadResults(result_file_);
+  return evec_;
+}
+
+bool CKvadrFuncUE::ExecuteModel(const std::string& command) {
+  platform_.RunProgram(command);
+  return true;
+}
+
+bool CKvadrFuncUE::EmptyControlFiles() {
+  std::ofstream constants(constant_values_, std::ios::binary | std::ios::trunc);
+  std::ofstream dynamic(dynamic_values_, std::ios::binary | std::ios::trunc);
+  return constants && dynamic;
+}
+
+bool CKvadrFuncUE::AppendLine(const std::string& file_name, const std::string& line) {
+  std::ofstream out(file_name, std::ios::binary | std::ios::app);
+  if (!out) {
+    CTLP_REPORT("Can't open file", file_name);
+    return false;
+  }
+  try {
+    out << line;
+    out.close();
+    return true;
+  } catch (...) {
+    CTLP_REPORT("Exception: ", file_name);
+    return false;
+  }
+}
+
+// One request per distinct time of all experimental variables, numbered from 0, then the
+// terminator line.
+bool CKvadrFuncUE::WriteEvaluationRequests() {
+  std::vector<double> times;
+  evec_.CollectTimes(times);
+  std::sort(times.begin(), times.end());
+  std::string text;
+  int number = 0;
+  bool have_last = false;
+  double last = 0.0;
+  for (double t : times) {
+    if (have_last && std::fabs(t - last) <= kSameRequest) continue;
+    text += FormatLe(t) + "\t'<u(time_out)u(e" + std::to_string(number++) + ")>'\r\n";
+    last = t;
+    have_last = true;
+  }
+  return AppendLine(constant_values_, text + kConstantsTerminator);
+}
+
+void CKvadrFuncUE::CopyBackups() {
+  platform_.CopyFile(constant_values_, BackupName(constant_values_));
+  platform_.CopyFile(dynamic_values_, BackupName(dynamic_values_));
+}
+
+// The result file goes before the run, so a run that writes nothing can never hand over the rows
+// of the previous point.
+void CKvadrFuncUE::RunModel() {
+  std::remove(result_file_.c_str());
+  ExecuteModel(command_);
+}
+
+}  // namespace ctlp

@@ -1,0 +1,210 @@
+#include "Uvec.h"
+
+#include <cmath>
+#include <fstream>
+#include <ostream>
+
+namespace ctlp {
+
+namespace {
+
+// Relative tolerance of a time read back from a control-value file: "%.15le" keeps 16
+// significant digits, so a grid time such as 10/3 does not come back bit for bit.
+constexpr double kOldTimeMatch = 1e-10;
+
+std::string Between(const std::string& line, std::size_t open, std::size_t close) {
+  if (open == std::string::npos) open = 0; else ++open;
+  if (close == std::string::npos || close < open) close = line.size();
+  return line.substr(open, close - open);
+}
+
+bool ReadAllLines(const std::string& file_name, std::vector<std::string>& lines) {
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) {
+    CTLP_REPORT("Can't open file", file_name);
+    return false;
+  }
+  std::string line;
+  bool too_long = false;
+  while (ReadDeclarationLine(in, file_name, line, too_long)) lines.push_back(line);
+  return !too_long;
+}
+
+}  // namespace
+
+std::string ControlLines(double time, int point, double value, const std::string& var_name,
+                         const std::string& tail) {
+  std::string c = std::to_string(point);
+  std::string t = FormatLe(time);
+  return t + "\t'<u(time_out)u(" + c + ")>'" + tail + "\r\n" +
+         t + "\t'<u(" + c + ")i##(Start_new_Koshy_task)>'" + tail + "\r\n" +
+         FormatLe(value) + "\t'<u(" + c + ")" + var_name + ">'" + tail + "\r\n";
+}
+
+// ---------------------------------------------------------------------------------------------
+// CUvar
+
+bool CUvar::Init(const std::string& line, bool constant) {
+  double initial = 0.0;
+  if (!ScanDouble(line, 0, initial)) {
+    Console() << "Parser Error: Can't assign double value from string " << line << "\n";
+    return false;
+  }
+  name = Between(line, line.find('<'), line.rfind('>'));
+  isConst = constant;
+  if (!GetTagDouble("LB", name, LB) || !GetTagDouble("RB", name, RB) ||
+      !GetTagDouble("T0", name, T0) || !GetTagDouble("TF", name, TF) ||
+      !GetTagDouble("EPS", name, EPS) || !GetTagInt("MAXINT", name, MAXINT))
+    return false;
+  if (!AttributesValid()) {
+    CTLP_REPORT("Parser: invalid LB, RB or EPS value in the varible string", name);
+    return false;
+  }
+  if (GetTagDouble("AFTER", name, AFTER)) {
+    Console() << "Using AFTER() value\n";
+    hasAfter = true;
+  } else {
+    Console() << "Not using AFTER() value\n";
+    hasAfter = false;
+  }
+  points.clear();
+  for (int i = 0; i < MAXINT; ++i) points[((TF - T0) / MAXINT) * i + T0] = initial;
+  return true;
+}
+
+// A variable the search could not work with: the normalisation divides by RB - LB, the search
+// stops only with a precision above 0, and grid times must be ordinary numbers.
+bool CUvar::AttributesValid() const {
+  return std::isfinite(LB) && std::isfinite(RB) && std::isfinite(T0) && std::isfinite(TF) &&
+         std::isfinite(EPS) && EPS > 0 && RB > LB;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CUvec
+
+bool CUvec::Init(const std::string& constants_file, const std::string& products_file,
+                 const std::string& scriptname) {
+  name = scriptname;
+  return ReadVariables(constants_file, true) && ReadVariables(products_file, false);
+}
+
+bool CUvec::ReadVariables(const std::string& file_name, bool constant) {
+  std::ifstream in(file_name, std::ios::binary);
+  if (!in) {
+    CTLP_REPORT("Can't open file", file_name);
+    return false;
+  }
+  try {
+    std::string line;
+    bool too_long = false;
+    while (ReadDeclarationLine(in, file_name, line, too_long)) {
+      if (line.find("U(ctlp)") == std::string::npos) continue;
+      Console() << (constant ? "Const ctlp varible found:" : "Dinamic ctlp varible found: ")
+                << line << "\n";
+      CUvar var;
+      if (!var.Init(line, constant)) {
+        CTLP_REPORT(constant ? "Const ctlp varible init with string error: "
+                             : "Dinamic ctlp varible init with string error: ",
+                    line);
+        return false;
+      }
+      vars.push_back(var);
+    }
+    return !too_long;
+  } catch (...) {
+    CTLP_REPORT(constant ? "Exception while ctlp varibles read: "
+                         : "Exception while dinamic ctlp varible read: ",
+                file_name);
+    return false;
+  }
+}
+
+int CUvec::DotsNumber() const {
+  int total = 0;
+  for (const CUvar& var : vars) total += static_cast<int>(var.points.size());
+  return total;
+}
+
+bool CUvec::Write(const std::string& constants_values, const std::string& dynamic_values) const {
+  std::ofstream constants(constants_values, std::ios::binary | std::ios::app);
+  if (!constants) {
+    CTLP_REPORT("Can't open file", constants_values);
+    return false;
+  }
+  std::ofstream dynamic(dynamic_values, std::ios::binary | std::ios::app);
+  if (!dynamic) {
+    CTLP_REPORT("Can't open file", dynamic_values);
+    return false;
+  }
+  try {
+    int point = 0;
+    std::string dynamic_tail = "\t" + name;
+    for (const CUvar& var : vars) {
+      std::ostream& out = var.isConst ? static_cast<std::ostream&>(constants) : dynamic;
+      const std::string& tail = var.isConst ? std::string() : dynamic_tail;
+      for (const auto& p : var.points) out << ControlLines(p.first, point++, p.second, var.name, tail);
+      if (var.hasAfter) out << ControlLines(var.TF, point++, var.AFTER, var.name, tail);
+    }
+    constants.close();
+    dynamic.close();
+    return constants && dynamic;
+  } catch (...) {
+    CTLP_REPORT("Exception while writing to: ", constants_values);
+    return false;
+  }
+}
+
+bool CUvec::ReadOld(const std::string& constants_values, const std::string& dynamic_values) {
+  return ReadOldFile(constants_values, true) && ReadOldFile(dynamic_values, false);
+}
+
+// Every "u(time_out)" line gives a time and a point number; the value line of the same point
+// number names the variable and gives the value.
+bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
+  try {
+    std::vector<std::string> lines;
+    if (!ReadAllLines(file_name, lines)) return false;
+    const std::string kTimeOut = "u(time_out)";
+    for (const std::string& line : lines) {
+      std::size_t at = line.find(kTimeOut);
+      if (at == std::string::npos) continue;
+      double time = 0.0;
+      if (!ScanDouble(line, 0, time)) continue;
+      std::string point;
+      if (!GetAttrValue("u", line.substr(at + kTimeOut.size()), point)) return false;
+      for (const std::string& other : lines) {
+        if (other.find(kTimeOut) != std::string::npos) continue;
+        std::string other_point;
+        if (!GetAttrValue("u", other, other_point) || other_point != point) continue;
+        AcceptOldValue(other, time, constant);
+      }
+    }
+    return true;
+  } catch (...) {
+    CTLP_REPORT("Exception while reading from: ", file_name);
+    return false;
+  }
+}
+
+void CUvec::AcceptOldValue(const std::string& line, double time, bool constant) {
+  double value = 0.0;
+  if (!ScanDouble(line, 0, value)) return;
+  std::string var_name = Between(line, line.find(')'), line.find('>'));
+  for (CUvar& var : vars) {
+    if (var.name != var_name) continue;
+    double tolerance = kOldTimeMatch * std::fmax(1.0, std::fabs(time));
+    auto point = var.points.lower_bound(time - tolerance);
+    if (point != var.points.end() && double(point->first) <= time + tolerance) {
+      point->second = value;
+      Console() << "Time point referenced from vrc_evol successfully accepted\n";
+    } else {
+      Console() << (constant ? "Time point referenced from vrc_evol can't be accepted(no such time point)\n"
+                             : "Time point referenced from vrc_evol can't be accepted\n");
+    }
+    Console() << "time=" << FormatReal(time, 6) << "\tval=" << FormatReal(value, 6)
+              << "\tname=" << var_name;
+    return;
+  }
+}
+
+}  // namespace ctlp

@@ -1,0 +1,62 @@
+// Control variables: the quantities ctlp fits, each a value at every point of a time grid within
+// bounds, and the control-value files through which the model-run program receives them.
+#ifndef CTLP_UVEC_H_
+#define CTLP_UVEC_H_
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "Evec.h"
+
+namespace ctlp {
+
+/// One control variable, declared by a line that holds "U(ctlp)".
+class CUvar {
+ public:
+  /// Reads the initial value and the attributes of a control-variable line and builds the grid.
+  bool Init(const std::string& line, bool constant);
+
+  TimeMap points;
+  std::string name;
+  double LB = 0.0, RB = 0.0, T0 = 0.0, TF = 0.0;
+  bool hasAfter = false;
+  double AFTER = 0.0;
+  double EPS = 0.0;
+  int MAXINT = 0;
+  bool isConst = false;
+
+ private:
+  bool AttributesValid() const;
+};
+
+/// All control variables: those of the constants file first, then those of the products file.
+class CUvec {
+ public:
+  /// Reads the control variables of both files; `scriptname` is kept for the dynamic lines.
+  bool Init(const std::string& constants_file, const std::string& products_file,
+            const std::string& scriptname);
+  /// The number of grid points of all variables (AFTER points not counted).
+  int DotsNumber() const;
+  /// Appends the control lines of every point to the file of its variable's kind.
+  bool Write(const std::string& constants_values, const std::string& dynamic_values) const;
+  /// Takes point values back from the control-value files of an earlier run.
+  bool ReadOld(const std::string& constants_values, const std::string& dynamic_values);
+
+  std::vector<CUvar> vars;
+  std::string name;
+
+ private:
+  bool ReadVariables(const std::string& file_name, bool constant);
+  bool ReadOldFile(const std::string& file_name, bool constant);
+  void AcceptOldValue(const std::string& line, double time, bool constant);
+};
+
+/// The three control lines of one point, each ending "\r\n"; `tail` ("\t" + scriptname for a
+/// dynamic variable) stands before each line end.
+std::string ControlLines(double time, int point, double value, const std::string& var_name,
+                         const std::string& tail);
+
+}  // namespace ctlp
+
+#endif  // CTLP_UVEC_H_

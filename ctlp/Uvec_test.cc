@@ -1,0 +1,317 @@
+#include "Uvec.h"
+
+#include <gtest/gtest.h>
+
+#include "testing/test_support.h"
+
+namespace ctlp {
+namespace {
+
+using testing::CapturedConsole;
+using testing::ReadFile;
+using testing::Report;
+using testing::ScopedWorkDir;
+using testing::WriteFile;
+
+std::vector<double> Times(const CUvar& var) {
+  std::vector<double> times;
+  for (const auto& p : var.points) times.push_back(p.first);
+  return times;
+}
+
+TEST(CUvarInitTest, GridAndAttributes) {
+  struct Case {
+    std::string line;
+    std::vector<double> times;
+    double initial;
+  } cases[] = {
+      {" 0.5E+00 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.01),MAXINT(4),AFTER(0.2)>'",
+       {0, 2.5, 5, 7.5}, 0.5},
+      {"2 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(1),TF(2),EPS(1e-3),MAXINT(1),AFTER(5)>'", {1}, 2},
+      {"2 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0),TF(10),EPS(1e-3),MAXINT(3),AFTER(5)>'",
+       {0, 10.0 / 3.0, (10.0 / 3.0) * 2}, 2},
+      {"0.1-119 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0),TF(10),EPS(1),MAXINT(0),AFTER(5)>'", {}, 0},
+      {"1 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0),TF(10),EPS(1),MAXINT(-2),AFTER(5)>'", {}, 1},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole console;
+    CUvar var;
+    ASSERT_TRUE(var.Init(c.line, true)) << c.line;
+    EXPECT_EQ(Times(var), c.times) << c.line;
+    for (const auto& p : var.points) EXPECT_EQ(double(p.second), c.initial);
+    EXPECT_EQ(var.name, c.line.substr(c.line.find('<') + 1, c.line.rfind('>') - c.line.find('<') - 1));
+    EXPECT_TRUE(var.hasAfter);
+    EXPECT_TRUE(var.isConst);
+    EXPECT_EQ(console.text(), "Using AFTER() value\n");
+  }
+}
+
+TEST(CUvarInitTest, AttributesReadFromTheName) {
+  CapturedConsole console;
+  CUvar var;
+  ASSERT_TRUE(var.Init("1 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0.5),TF(2),EPS(0.25),MAXINT(2.9)>' tag",
+                       false));
+  EXPECT_EQ(var.LB, -1);
+  EXPECT_EQ(var.RB, 3);
+  EXPECT_EQ(var.T0, 0.5);
+  EXPECT_EQ(var.TF, 2);
+  EXPECT_EQ(var.EPS, 0.25);
+  EXPECT_EQ(var.MAXINT, 2);
+  EXPECT_FALSE(var.hasAfter);
+  EXPECT_FALSE(var.isConst);
+  std::string name = "NAME(k),U(ctlp),LB(-1),RB(3),T0(0.5),TF(2),EPS(0.25),MAXINT(2.9)";
+  EXPECT_EQ(var.name, name);
+  EXPECT_EQ(console.masked(),
+            Report("Parser: can't find attribute in the varible string", "AFTER", name) +
+                "Not using AFTER() value\n");
+}
+
+TEST(CUvarInitTest, Refusals) {
+  const std::string tail = "T0(0),TF(1),EPS(0.1),MAXINT(2)";
+  struct Case {
+    std::string line;
+    std::string console;  // masked
+  } cases[] = {
+      {"'<NAME(k),U(ctlp)>'",
+       "Parser Error: Can't assign double value from string '<NAME(k),U(ctlp)>'\n"},
+      {"1 '<NAME(k),U(ctlp),RB(1)," + tail + ">'",
+       Report("Parser: can't find attribute in the varible string", "LB",
+              "NAME(k),U(ctlp),RB(1)," + tail)},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(x)," + tail + ">'",
+       Report("Parser: Can't assign tag's value from the string!", "RB",
+              "NAME(k),U(ctlp),LB(0),RB(x)," + tail)},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(many)>'",
+       Report("Parser: Can't assign tag's value from the string!", "MAXINT",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(many)")},
+      // Attributes the search cannot work with.
+      {"1 '<NAME(k),U(ctlp),LB(1),RB(1)," + tail + ">'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(1),RB(1)," + tail)},
+      {"1 '<NAME(k),U(ctlp),LB(2),RB(1)," + tail + ">'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(2),RB(1)," + tail)},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0),MAXINT(2)>'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0),MAXINT(2)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(-0.1),MAXINT(2)>'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(-0.1),MAXINT(2)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(inf),T0(0),TF(1),EPS(0.1),MAXINT(2)>'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(inf),T0(0),TF(1),EPS(0.1),MAXINT(2)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(nan),TF(1),EPS(0.1),MAXINT(2)>'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(nan),TF(1),EPS(0.1),MAXINT(2)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1e999),EPS(0.1),MAXINT(2)>'",
+       Report("Parser: invalid LB, RB or EPS value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1e999),EPS(0.1),MAXINT(2)")},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole console;
+    CUvar var;
+    EXPECT_FALSE(var.Init(c.line, true)) << c.line;
+    EXPECT_EQ(console.masked(), c.console) << c.line;
+  }
+}
+
+// Two constant variables of three points each and one dynamic variable of two points, the
+// second constant one with an AFTER point.
+class CUvecFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile("const",
+              " 0.1E+01 '<NAME(k1),B(1)>'\r\n"
+              " 0.5E+00 '<NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)>'\r\n"
+              "2 '<NAME(b),U(ctlp),LB(0),RB(10),T0(0),TF(1.5),EPS(0.1),MAXINT(3),AFTER(7)>'\r\n"
+              "  0.0   '<I(++++)>' CONSTANTS\r\n");
+    WriteFile("pro",
+              " 0.0E+00 '<NAME(p1)>'\n"
+              "-1.5 '<NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)>'");
+  }
+  ScopedWorkDir dir_;
+};
+
+TEST_F(CUvecFilesTest, InitReadsBothFilesInOrder) {
+  CapturedConsole console;
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "'<SCR(1)>'"));
+  ASSERT_EQ(u.vars.size(), 3u);
+  EXPECT_EQ(u.name, "'<SCR(1)>'");
+  EXPECT_TRUE(u.vars[0].isConst);
+  EXPECT_TRUE(u.vars[1].isConst);
+  EXPECT_FALSE(u.vars[2].isConst);  // the last line of the products file has no line end
+  EXPECT_EQ(u.DotsNumber(), 8);
+  std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
+  std::string c = "NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)";
+  EXPECT_EQ(console.masked(),
+            "Const ctlp varible found: 0.5E+00 '<" + a + ">'\n" +
+                Report("Parser: can't find attribute in the varible string", "AFTER", a) +
+                "Not using AFTER() value\n"
+                "Const ctlp varible found:2 '<NAME(b),U(ctlp),LB(0),RB(10),T0(0),TF(1.5),"
+                "EPS(0.1),MAXINT(3),AFTER(7)>'\n"
+                "Using AFTER() value\n"
+                "Dinamic ctlp varible found: -1.5 '<" + c + ">'\n" +
+                Report("Parser: can't find attribute in the varible string", "AFTER", c) +
+                "Not using AFTER() value\n");
+}
+
+TEST_F(CUvecFilesTest, WriteGoldenBytes) {
+  CapturedConsole console;
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "'<SCR(1)>'"));
+  u.vars[0].points[1.0] = 0.25;
+  WriteFile("vrc", "");
+  WriteFile("vrp", "");
+  ASSERT_TRUE(u.Write("vrc", "vrp"));
+  std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
+  std::string b = "NAME(b),U(ctlp),LB(0),RB(10),T0(0),TF(1.5),EPS(0.1),MAXINT(3),AFTER(7)";
+  std::string c = "NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)";
+  auto triple = [](const std::string& t, int n, const std::string& v, const std::string& name,
+                   const std::string& tail) {
+    std::string k = std::to_string(n);
+    return t + "\t'<u(time_out)u(" + k + ")>'" + tail + "\r\n" + t + "\t'<u(" + k +
+           ")i##(Start_new_Koshy_task)>'" + tail + "\r\n" + v + "\t'<u(" + k + ")" + name + ">'" +
+           tail + "\r\n";
+  };
+  EXPECT_EQ(ReadFile("vrc"),
+            triple("0.000000000000000e+000", 0, "5.000000000000000e-001", a, "") +
+                triple("1.000000000000000e+000", 1, "2.500000000000000e-001", a, "") +
+                triple("2.000000000000000e+000", 2, "5.000000000000000e-001", a, "") +
+                triple("0.000000000000000e+000", 3, "2.000000000000000e+000", b, "") +
+                triple("5.000000000000000e-001", 4, "2.000000000000000e+000", b, "") +
+                triple("1.000000000000000e+000", 5, "2.000000000000000e+000", b, "") +
+                triple("1.500000000000000e+000", 6, "7.000000000000000e+000", b, ""));
+  EXPECT_EQ(ReadFile("vrp"),
+            triple("0.000000000000000e+000", 7, "-1.500000000000000e+000", c, "\t'<SCR(1)>'") +
+                triple("5.000000000000000e+000", 8, "-1.500000000000000e+000", c,
+                       "\t'<SCR(1)>'"));
+  // Write appends: a second call doubles the content.
+  std::string once = ReadFile("vrc");
+  ASSERT_TRUE(u.Write("vrc", "vrp"));
+  EXPECT_EQ(ReadFile("vrc"), once + once);
+}
+
+TEST_F(CUvecFilesTest, WriteFailsWhenAFileCannotBeOpened) {
+  CapturedConsole console;
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "s"));
+  EXPECT_FALSE(u.Write("nodir/vrc", "vrp"));
+  EXPECT_FALSE(u.Write("vrc", "nodir/vrp"));
+  std::string text = console.masked();
+  EXPECT_NE(text.find(Report("Can't open file", "nodir/vrc")), std::string::npos);
+  EXPECT_NE(text.find(Report("Can't open file", "nodir/vrp")), std::string::npos);
+}
+
+TEST_F(CUvecFilesTest, ControlLineLongerThan511IsWrittenWhole) {
+  CUvec u;
+  CUvar var;
+  var.name = std::string(600, 'N');
+  var.points[0.0] = 1.0;
+  var.isConst = false;
+  u.vars = {var};
+  u.name = "script";
+  ASSERT_TRUE(u.Write("vrc", "vrp"));
+  EXPECT_NE(ReadFile("vrp").find("\t'<u(0)" + var.name + ">'\tscript\r\n"), std::string::npos);
+}
+
+TEST_F(CUvecFilesTest, ReadOldRoundTripIncludingThirds) {
+  WriteFile("const2",
+            "1 '<NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.01),MAXINT(3)>'\r\n"
+            "2 '<NAME(gone),U(ctlp),LB(0),RB(10),T0(0),TF(1),EPS(0.1),MAXINT(1)>'\r\n");
+  WriteFile("pro2", "-1.5 '<NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)>'\n");
+  CapturedConsole console;
+  CUvec old;
+  ASSERT_TRUE(old.Init("const2", "pro2", "s"));
+  int v = 0;
+  for (CUvar& var : old.vars)
+    for (auto& p : var.points) p.second = 0.125 * ++v;
+  WriteFile("vrc", "");
+  WriteFile("vrp", "");
+  ASSERT_TRUE(old.Write("vrc", "vrp"));
+
+  WriteFile("const3", "1 '<NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.01),MAXINT(3)>'\r\n");
+  CUvec fresh;
+  ASSERT_TRUE(fresh.Init("const3", "pro2", "s"));
+  std::string before = console.text();
+  ASSERT_TRUE(fresh.ReadOld("vrc", "vrp"));
+  std::vector<double> values;
+  for (const CUvar& var : fresh.vars)
+    for (const auto& p : var.points) values.push_back(p.second);
+  // Grid times 10/3 and 20/3 come back within the tolerance; the vanished variable is passed
+  // over without a word.
+  EXPECT_EQ(values, (std::vector<double>{0.125, 0.25, 0.375, 0.625, 0.75}));
+  std::string text = console.text().substr(before.size());
+  EXPECT_EQ(text.find("gone"), std::string::npos);
+  EXPECT_NE(text.find("Time point referenced from vrc_evol successfully accepted\ntime=3.33333"
+                      "\tval=0.25\tname=NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.01),"
+                      "MAXINT(3)Time point"),
+            std::string::npos)
+      << text;
+}
+
+TEST_F(CUvecFilesTest, ReadOldTimeNotOnTheGrid) {
+  CapturedConsole console;
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "s"));
+  std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
+  std::string c = "NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)";
+  WriteFile("vrc", ControlLines(0.5, 0, 0.9, a, "") + ControlLines(1.0 + 1e-12, 1, 0.8, a, ""));
+  WriteFile("vrp", ControlLines(4.0, 0, 1.9, c, "\ts"));
+  std::string before = console.text();
+  ASSERT_TRUE(u.ReadOld("vrc", "vrp"));
+  EXPECT_EQ(double(u.vars[0].points[1.0]), 0.8);
+  EXPECT_EQ(double(u.vars[0].points[0.0]), 0.5);
+  EXPECT_EQ(console.text().substr(before.size()),
+            "Time point referenced from vrc_evol can't be accepted(no such time point)\n"
+            "time=0.5\tval=0.9\tname=" + a +
+                "Time point referenced from vrc_evol successfully accepted\n"
+                "time=1\tval=0.8\tname=" + a +
+                "Time point referenced from vrc_evol can't be accepted\n"
+                "time=4\tval=1.9\tname=" + c);
+}
+
+TEST_F(CUvecFilesTest, ReadOldReportsLinesWithoutPointNumber) {
+  CapturedConsole console;
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "s"));
+  WriteFile("vrc", ControlLines(0.0, 0, 0.9, "NAME(zz)", "") + " 0.0\t\t'<I(++++)>' CONSTANTS\r\n");
+  WriteFile("vrp", "");
+  std::string before = console.masked();
+  ASSERT_TRUE(u.ReadOld("vrc", "vrp"));
+  EXPECT_EQ(console.masked().substr(before.size()),
+            Report("Parser: can't find attribute in the varible string", "u",
+                   " 0.0\t\t'<I(++++)>' CONSTANTS"));
+  EXPECT_FALSE(u.ReadOld("missing", "vrp"));
+  EXPECT_NE(console.masked().find(Report("Can't open file", "missing")), std::string::npos);
+}
+
+TEST(CUvecInitTest, FailuresOfTheFiles) {
+  ScopedWorkDir dir;
+  WriteFile("const", "1 '<NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0),MAXINT(3)>'\n");
+  WriteFile("pro", "1 '<A(1)>'\n" + std::string(600, 'x') + "\n");
+  WriteFile("good", "1 '<A(1)>'\n");
+  struct Case {
+    std::string constants, products, last_report;
+  } cases[] = {
+      {"none", "good", Report("Can't open file", "none")},
+      {"good", "none", Report("Can't open file", "none")},
+      {"good", "pro", Report("Parser: Input line too big in file ", "pro")},
+      {"const", "good",
+       Report("Const ctlp varible init with string error: ",
+              "1 '<NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0),MAXINT(3)>'")},
+      {"good", "const",
+       Report("Dinamic ctlp varible init with string error: ",
+              "1 '<NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0),MAXINT(3)>'")},
+  };
+  for (const Case& c : cases) {
+    CapturedConsole console;
+    CUvec u;
+    EXPECT_FALSE(u.Init(c.constants, c.products, "s"));
+    std::string text = console.masked();
+    ASSERT_GE(text.size(), c.last_report.size());
+    EXPECT_EQ(text.substr(text.size() - c.last_report.size()), c.last_report);
+  }
+}
+
+}  // namespace
+}  // namespace ctlp

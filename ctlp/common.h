@@ -1,0 +1,102 @@
+// Shared pieces of ctlp: the console, the error report line, the time value class, the attribute
+// lookups of declaration lines, the number reader and the number form of the control-value files.
+#ifndef CTLP_COMMON_H_
+#define CTLP_COMMON_H_
+
+#include <cerrno>
+#include <cstddef>
+#include <iosfwd>
+#include <sstream>
+#include <string>
+
+namespace ctlp {
+
+/// The stream every console line of ctlp goes to (standard output unless a test replaces it).
+std::ostream& Console();
+
+/// Replaces the console stream; nullptr restores standard output. Returns the previous stream.
+std::ostream* SetConsole(std::ostream* stream);
+
+/// Writes the text of one report line and flushes the console.
+void WriteReportLine(const std::string& text);
+
+namespace detail {
+inline void AppendReportArgs(std::ostream&, int) {}
+template <typename T, typename... Rest>
+void AppendReportArgs(std::ostream& out, int number, const T& arg, const Rest&... rest) {
+  out << " p" << number << " = " << arg;
+  AppendReportArgs(out, number + 1, rest...);
+}
+}  // namespace detail
+
+/// Writes one error report line: "Error <msg> [p1 = a1 [p2 = a2]] GetLastError = <err> in file:
+/// <file> at line: <line>". Numeric arguments use the console's current precision.
+template <typename... Args>
+void ReportError(int last_error, const char* file, int line, const std::string& message,
+                 const Args&... args) {
+  static_assert(sizeof...(Args) <= 2, "a report has at most two arguments");
+  std::ostringstream text;
+  text.precision(Console().precision());
+  text << "Error " << message;
+  detail::AppendReportArgs(text, 1, args...);
+  text << " GetLastError = " << static_cast<unsigned>(last_error) << " in file: " << file
+       << " at line: " << line << "\n";
+  WriteReportLine(text.str());
+}
+
+}  // namespace ctlp
+
+// Reports a failure where it happens: the last system error is taken at the report site.
+#define CTLP_REPORT(...) ::ctlp::ReportError(errno, __FILE__, __LINE__, __VA_ARGS__)
+
+namespace ctlp {
+
+/// One 8-byte real as a map key: ordered by plain less-than, found only when exactly equal.
+class CReal {
+ public:
+  CReal(double value = 0.0) : value_(value) {}  // NOLINT: a CReal stands wherever a real does
+  /// The real held.
+  operator double() const { return value_; }
+  bool operator<(const CReal& other) const { return value_ < other.value_; }
+
+ private:
+  double value_;
+};
+
+/// Reads a real as "%lf" does, starting at `pos` of `text` (leading white space skipped); also
+/// takes an exponent written as a sign and digits right after the digits, without a letter, as
+/// the constants-file writer produces it for three-digit exponents ("0.1-119"). On success stores
+/// the value and, when `end` is given, the position after the number.
+bool ScanDouble(const std::string& text, std::size_t pos, double& value, std::size_t* end = nullptr);
+
+/// Reads an integer as "%d" does (leading white space, sign, digits; anything after ignored).
+/// A number outside the 4-byte range is refused.
+bool ScanInt(const std::string& text, std::size_t pos, int& value);
+
+/// Reads one number from a stream in the same form as ScanDouble; on failure the stream's fail
+/// state is set and `value` is left as it was.
+bool ReadNumber(std::istream& in, double& value);
+
+/// Reads one line up to its line end (consumed, not stored; one carriage return before it is
+/// dropped). A last line without a line end is delivered; false only at the end of the file.
+bool ReadRawLine(std::istream& in, std::string& line);
+
+/// Formats a real as "%.15le" with a three-digit exponent: 1.5 -> "1.500000000000000e+000".
+std::string FormatLe(double value);
+
+/// Formats a real as the console does in its default form with the given significant digits.
+std::string FormatReal(double value, int digits);
+
+/// Finds the value of an attribute in a declaration line: the text between the first "(" after
+/// the first occurrence of `name` and the next ")" (or the rest of the line).
+bool GetAttrValue(const std::string& name, const std::string& line, std::string& value);
+
+/// GetAttrValue, then the value read as a real.
+bool GetTagDouble(const std::string& name, const std::string& line, double& value);
+
+/// GetAttrValue, then the value read as an integer (12.5 gives 12).
+bool GetTagInt(const std::string& name, const std::string& line, int& value);
+
+}  // namespace ctlp
+
+#endif  // CTLP_COMMON_H_

@@ -1,0 +1,120 @@
+#include "platform.h"
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace ctlp {
+
+namespace {
+
+std::string Lower(std::string text) {
+  for (char& c : text)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return text;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Starts the child: a path with a slash is taken as it stands; a bare name is the file of that
+// name in the working directory when there is one, else it is looked up along PATH.
+int Spawn(const std::string& path, pid_t& child) {
+  std::string program = path;
+  bool search_path = false;
+  if (path.find('/') == std::string::npos) {
+    if (IsRegularFile(path))
+      program = "./" + path;
+    else
+      search_path = true;
+  }
+  std::vector<char> argv0(path.begin(), path.end());
+  argv0.push_back('\0');
+  char* argv[] = {argv0.data(), nullptr};
+  return search_path ? ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ)
+                     : ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+}
+
+}  // namespace
+
+bool PosixPlatform::SetIdlePriority() {
+  return ::setpriority(PRIO_PROCESS, 0, 19) == 0;
+}
+
+LocalDateTime PosixPlatform::Now() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  LocalDateTime result;
+  result.day = local.tm_mday;
+  result.month = local.tm_mon + 1;
+  result.year = local.tm_year + 1900;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  return result;
+}
+
+bool PosixPlatform::CopyFile(const std::string& from, const std::string& to) {
+  std::error_code error;
+  return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                    error);
+}
+
+void PosixPlatform::Sleep(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void PosixPlatform::RunProgram(const std::string& path) {
+  // The child shares the console: what ctlp printed so far must come before what it prints.
+  std::cout.flush();
+  std::fflush(nullptr);
+  pid_t child = 0;
+  int error = Spawn(path, child);
+  if (error != 0) {
+    std::fprintf(stderr, "ctlp: cannot start %s: %s\n", path.c_str(), std::strerror(error));
+    errno = error;
+    return;
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+std::uint32_t PosixPlatform::SeedClock() {
+  return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+std::string ResolveControlFileName(const std::string& name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  if (fs::exists(name, error)) return name;
+  fs::path wanted(name);
+  fs::path directory = wanted.has_parent_path() ? wanted.parent_path() : fs::path(".");
+  std::string key = Lower(wanted.filename().string());
+  std::string found;
+  int matches = 0;
+  for (fs::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    if (Lower(it->path().filename().string()) != key) continue;
+    ++matches;
+    found = wanted.has_parent_path() ? it->path().string() : it->path().filename().string();
+  }
+  return matches == 1 ? found : name;
+}
+
+}  // namespace ctlp

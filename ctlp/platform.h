@@ -1,0 +1,51 @@
+// The services ctlp takes from the operating system, behind one interface so that tests can
+// replace the clock, the pause and the seed of the search.
+#ifndef CTLP_PLATFORM_H_
+#define CTLP_PLATFORM_H_
+
+#include <cstdint>
+#include <string>
+
+namespace ctlp {
+
+/// Local date and time as printed in "Start Time: " and "End Time: ".
+struct LocalDateTime {
+  int day = 0, month = 0, year = 0, hour = 0, minute = 0;
+};
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+  /// Lowers the own process to the lowest scheduling priority; false on failure.
+  virtual bool SetIdlePriority() = 0;
+  /// The local date and time now.
+  virtual LocalDateTime Now() = 0;
+  /// Copies a file byte for byte, overwriting the target; false on failure.
+  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
+  /// Pauses the process.
+  virtual void Sleep(int milliseconds) = 0;
+  /// Starts the program at `path` with no arguments in the working directory and waits for it.
+  virtual void RunProgram(const std::string& path) = 0;
+  /// The seed of the search's random source, taken at the start of every search.
+  virtual std::uint32_t SeedClock() = 0;
+};
+
+/// The real services over POSIX.
+class PosixPlatform : public Platform {
+ public:
+  bool SetIdlePriority() override;
+  LocalDateTime Now() override;
+  bool CopyFile(const std::string& from, const std::string& to) override;
+  void Sleep(int milliseconds) override;
+  void RunProgram(const std::string& path) override;
+  std::uint32_t SeedClock() override;
+};
+
+/// Opens nothing: resolves a control-file name. The name as written when it exists; otherwise the
+/// one entry of the working directory that matches it without regard to case, when exactly one
+/// does; otherwise the name as written (so that its open fails).
+std::string ResolveControlFileName(const std::string& name);
+
+}  // namespace ctlp
+
+#endif  // CTLP_PLATFORM_H_

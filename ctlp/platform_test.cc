@@ -1,0 +1,143 @@
+#include "platform.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "testing/test_support.h"
+
+namespace ctlp {
+namespace {
+
+using testing::FileExists;
+using testing::ReadFile;
+using testing::ScopedWorkDir;
+using testing::WriteFile;
+
+// Writes an executable script that records that it ran (and what it was called as).
+void WriteScript(const std::string& path, const std::string& body) {
+  WriteFile(path, "#!/bin/sh\n" + body + "\n");
+  ::chmod(path.c_str(), 0755);
+}
+
+TEST(RunProgramTest, PathsAreTakenLiterally) {
+  struct Case {
+    std::string program;  // where the script lives
+    std::string run_as;   // the path ctlp is given
+  } cases[] = {
+      {"my models/run model", "my models/run model"},  // blanks
+      {"d$(touch pwned)/m`touch pwned2`", "d$(touch pwned)/m`touch pwned2`"},
+      {"dir;echo x/a\"b", "dir;echo x/a\"b"},
+      {"localmodel", "localmodel"},  // no slash: the working directory first
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    WriteScript(c.program, "echo ran > ran.txt");
+    PosixPlatform platform;
+    platform.RunProgram(c.run_as);
+    EXPECT_EQ(ReadFile("ran.txt"), "ran\n") << c.run_as;
+    EXPECT_FALSE(FileExists("pwned")) << c.run_as;
+    EXPECT_FALSE(FileExists("pwned2")) << c.run_as;
+  }
+}
+
+TEST(RunProgramTest, NameWithoutSlashWorkingDirectoryBeforePath) {
+  ScopedWorkDir dir;
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  WriteScript("pathdir/mymodel", "echo path > ran.txt");
+  WriteScript("mymodel", "echo cwd > ran.txt");
+  ::setenv("PATH", (dir.path() + "/pathdir:" + old_path).c_str(), 1);
+  PosixPlatform platform;
+  platform.RunProgram("mymodel");
+  EXPECT_EQ(ReadFile("ran.txt"), "cwd\n");
+  std::filesystem::remove("mymodel");
+  platform.RunProgram("mymodel");
+  EXPECT_EQ(ReadFile("ran.txt"), "path\n");
+  ::setenv("PATH", old_path.c_str(), 1);
+}
+
+TEST(RunProgramTest, MissingProgramReturnsAndIsReported) {
+  ScopedWorkDir dir;
+  PosixPlatform platform;
+  ::testing::internal::CaptureStderr();
+  platform.RunProgram("./no_such_model");
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("cannot start ./no_such_model"), std::string::npos) << err;
+}
+
+TEST(RunProgramTest, WaitsForTheChild) {
+  ScopedWorkDir dir;
+  WriteScript("slow", "sleep 0.3; echo done > done.txt");
+  PosixPlatform platform;
+  auto start = std::chrono::steady_clock::now();
+  platform.RunProgram("./slow");
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(ReadFile("done.txt"), "done\n");
+  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+}
+
+TEST(RunProgramTest, ChildGetsNoArgumentsAndTheWorkingDirectory) {
+  ScopedWorkDir dir;
+  WriteScript("args", "echo \"$#:$0\" > args.txt; pwd > pwd.txt");
+  PosixPlatform platform;
+  platform.RunProgram("./args");
+  EXPECT_EQ(ReadFile("args.txt"), "0:./args\n");
+  EXPECT_EQ(ReadFile("pwd.txt"),
+            std::filesystem::canonical(dir.path()).string() + "\n");
+}
+
+TEST(CopyFileTest, CopiesAndOverwrites) {
+  ScopedWorkDir dir;
+  WriteFile("a", "first\r\n");
+  WriteFile("d_a", "old and longer content");
+  PosixPlatform platform;
+  EXPECT_TRUE(platform.CopyFile("a", "d_a"));
+  EXPECT_EQ(ReadFile("d_a"), "first\r\n");
+  EXPECT_FALSE(platform.CopyFile("missing", "d_missing"));
+  EXPECT_FALSE(FileExists("d_missing"));
+  EXPECT_FALSE(platform.CopyFile("a", "nodir/d_a"));
+}
+
+TEST(IdlePriorityTest, LowersToTheLowestPriority) {
+  PosixPlatform platform;
+  EXPECT_TRUE(platform.SetIdlePriority());
+  errno = 0;
+  EXPECT_EQ(::getpriority(PRIO_PROCESS, 0), 19);
+}
+
+TEST(NowTest, LocalTimeFields) {
+  PosixPlatform platform;
+  LocalDateTime t = platform.Now();
+  EXPECT_GE(t.year, 2020);
+  EXPECT_TRUE(t.month >= 1 && t.month <= 12);
+  EXPECT_TRUE(t.day >= 1 && t.day <= 31);
+  EXPECT_TRUE(t.hour >= 0 && t.hour <= 23);
+  EXPECT_TRUE(t.minute >= 0 && t.minute <= 59);
+}
+
+TEST(ResolveControlFileNameTest, Table) {
+  struct Case {
+    std::vector<std::string> entries;
+    std::string wanted;
+    std::string resolved;
+  } cases[] = {
+      {{"file_n5_.mod"}, "file_n5_.mod", "file_n5_.mod"},
+      {{"FILE_N1_.MOD"}, "file_n1_.mod", "FILE_N1_.MOD"},
+      {{"File_N3_.Mod", "other"}, "file_n3_.mod", "File_N3_.Mod"},
+      {{"FILE_N1_.MOD", "File_n1_.mod"}, "file_n1_.mod", "file_n1_.mod"},  // two: no choice
+      {{"FILE_N1_.MOD", "file_n1_.mod"}, "file_n1_.mod", "file_n1_.mod"},  // exact wins
+      {{}, "file_n5_.mod", "file_n5_.mod"},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    for (const std::string& entry : c.entries) WriteFile(entry, "x\n");
+    EXPECT_EQ(ResolveControlFileName(c.wanted), c.resolved);
+  }
+}
+
+}  // namespace
+}  // namespace ctlp

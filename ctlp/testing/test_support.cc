@@ -1,0 +1,98 @@
+#include "testing/test_support.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "common.h"
+
+namespace ctlp {
+namespace testing {
+
+namespace fs = std::filesystem;
+
+ScopedWorkDir::ScopedWorkDir() {
+  previous_ = fs::current_path().string();
+  std::string pattern = (fs::temp_directory_path() / "ctlp_test_XXXXXX").string();
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  if (!::mkdtemp(buffer.data())) std::abort();
+  path_ = buffer.data();
+  fs::current_path(path_);
+}
+
+ScopedWorkDir::~ScopedWorkDir() {
+  fs::current_path(previous_);
+  std::error_code error;
+  fs::remove_all(path_, error);
+}
+
+void WriteFile(const std::string& name, const std::string& content) {
+  fs::path path(name);
+  if (path.has_parent_path()) fs::create_directories(path.parent_path());
+  std::ofstream out(name, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+std::string ReadFile(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  if (!in) return "<missing>";
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+bool FileExists(const std::string& name) { return fs::exists(name); }
+
+CapturedConsole::CapturedConsole() { previous_ = SetConsole(&stream_); }
+CapturedConsole::~CapturedConsole() { SetConsole(previous_); }
+std::string CapturedConsole::masked() const { return MaskReports(text()); }
+
+std::string MaskReports(const std::string& text) {
+  static const std::regex tail(" GetLastError = [0-9]+ in file: .*? at line: [0-9]+");
+  return std::regex_replace(text, tail, " @");
+}
+
+std::string Report(const std::string& message) { return "Error " + message + " @\n"; }
+std::string Report(const std::string& message, const std::string& p1) {
+  return "Error " + message + " p1 = " + p1 + " @\n";
+}
+std::string Report(const std::string& message, const std::string& p1, const std::string& p2) {
+  return "Error " + message + " p1 = " + p1 + " p2 = " + p2 + " @\n";
+}
+
+ProgramResult RunCommand(const std::string& command) {
+  ProgramResult result;
+  std::fflush(nullptr);
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return result;
+  char buffer[4096];
+  std::size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
+  int status = ::pclose(pipe);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+std::string CtlpBinary() { return CTLP_BINARY; }
+std::string SeededBinary() { return CTLP_SEEDED_BINARY; }
+std::string TestModelBinary() { return CTLP_TESTMODEL_BINARY; }
+
+std::string ShellQuote(const std::string& text) {
+  std::string quoted = "'";
+  for (char c : text) {
+    if (c == '\'')
+      quoted += "'\\''";
+    else
+      quoted += c;
+  }
+  return quoted + "'";
+}
+
+}  // namespace testing
+}  // namespace ctlp
