@@ -39,7 +39,7 @@ void start_population(population* pop) {
 // The operator's father is the first selected, its mother the second; its son is the child
 // created second and its daughter the child created first.
 void crossover_phase(population* pop) {
-  if (pop->crossover_ratio <= 0.0) return;
+  if (!(pop->crossover_ratio > 0.0)) return;  // also NaN, which no quota would ever exceed
   pop->select_state = 0;
   for (;;) {
     entity* first = nullptr;
@@ -53,7 +53,7 @@ void crossover_phase(population* pop) {
 }
 
 void mutation_phase(population* pop) {
-  if (pop->mutation_ratio <= 0.0) return;
+  if (!(pop->mutation_ratio > 0.0)) return;
   pop->select_state = 0;
   for (;;) {
     entity* parent = nullptr;

@@ -37,6 +37,9 @@ TEST(Evolution, EvaluatesTheStartPopulationThenOnlyTheChildren) {
       {30, 0.0, 0.1, 3},   // no crossover phase
       {20, 0.5, 0.0, 20},  // no mutation phase
       {5, 1.0, 1.0, 15},   // 5 crossovers, 5 mutants
+      // A ratio that is not a number skips its phase instead of running for ever.
+      {10, std::numeric_limits<double>::quiet_NaN(), 0.1, 1},
+      {10, 0.5, std::numeric_limits<double>::quiet_NaN(), 10},
   };
   for (const WorkCase& c : cases) {
     random_seed(17);
