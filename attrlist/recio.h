@@ -105,8 +105,12 @@ class OutItem {
 
 /// A fixed record layout in the field-descriptor notation, e.g. "(E22.15,1X,A)". Layouts are
 /// constants of the programs: parse each once (a function-local static) and reuse it.
+/// Descriptors: Iw, Fw.d, Ew.d, A, Aw, nX, "/", 'literal' (or "literal"), repeat counts before a
+/// descriptor or a group ("10I7", "2(I3,1X)"), and the unlimited group "*(...)".
 class Layout {
  public:
+  /// Parses `notation`; a malformed notation is a fault of the program and throws
+  /// std::invalid_argument.
   explicit Layout(std::string_view notation);
   ~Layout();
   Layout(const Layout&) = delete;
@@ -136,7 +140,8 @@ void write(int unit, const std::vector<OutItem>& items);
 /// Formatted read of `items` from `unit` through `layout`.
 void read(int unit, const Layout& layout, std::initializer_list<Item> items);
 void read(int unit, const Layout& layout, const std::vector<Item>& items);
-/// Formatted write of `items` to `unit` (or kConsole) through `layout`.
+/// Formatted write of `items` to `unit` (or kConsole) through `layout`. A number too wide for its
+/// field is written as asterisks, with the non-fatal report 63 on standard error.
 void write(int unit, const Layout& layout, std::initializer_list<OutItem> items);
 void write(int unit, const Layout& layout, const std::vector<OutItem>& items);
 
