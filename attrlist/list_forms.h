@@ -15,6 +15,10 @@ namespace attrlist {
 /// written. More than 100 fields is the capacity failure.
 void PDZATR(std::string_view text, int32_t n, Fields& words, Lengths& lens, char delim, int32_t& k);
 
+/// PDZATR without copies: splits `text` at `delim` into views items[0 .. K-1] (the array holds
+/// 100) and returns K; more than 100 fields is the capacity failure.
+int32_t splitItems(std::string_view text, char delim, std::string_view* items);
+
 /// Joins an unpacked list into its text form text[0 .. k-1]: "<", name(value) per non-empty
 /// slot, "," after every written slot that is not the list's last, ">". Over 480 characters
 /// is the capacity failure.

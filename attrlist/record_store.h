@@ -51,13 +51,11 @@ class RecordStore {
   /// Packed text of entry `k`.
   std::string_view text(int32_t k) const;
   /// Full lengths of entry `k`'s attributes (attributeCount(k) values).
-  const int32_t* fullLengths(int32_t k) const { return fullLength_.data() + attributeEnd(k - 1); }
+  const int32_t* fullLengths(int32_t k) const;
   /// Name lengths of entry `k`'s attributes (attributeCount(k) values).
-  const int32_t* nameLengths(int32_t k) const { return nameLength_.data() + attributeEnd(k - 1); }
+  const int32_t* nameLengths(int32_t k) const;
 
  private:
-  void checkEntry(int32_t k) const;
-
   int32_t maxEntries_;
   int32_t maxAttributes_;
   int32_t maxCharacters_;

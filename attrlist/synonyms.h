@@ -17,6 +17,11 @@ namespace attrlist {
 /// name). A name or result over 480 characters is the capacity failure.
 void PSKSIN(std::string_view name, int32_t ln, Field& out, int32_t& lout);
 
+/// PSKSIN's lookup without copies: when `name`'s part after its first "*" has a canonical
+/// name-synonym, sets `head` (the part up to and including that "*") and `canonical` (the
+/// group's first item, a view into the table's index) and returns true.
+bool findCanonicalName(std::string_view name, std::string_view& head, std::string_view& canonical);
+
 /// When the whole name[0 .. ln-1] is an item of a value-synonym group: out[0 .. lout-1] := the
 /// group's first item; otherwise `out` and `lout` are left as they were.
 void NAMSIN(std::string_view name, int32_t ln, Field& out, int32_t& lout);

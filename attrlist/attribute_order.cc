@@ -1,0 +1,114 @@
+#include "attribute_order.h"
+
+#include <array>
+#include <cstdio>
+#include <string_view>
+
+#include "recio.h"
+#include "run_tables.h"
+#include "synonym_index.h"
+
+namespace attrlist {
+namespace {
+
+constexpr std::string_view kMalformedTable =
+    " error: v oformlenii compartmenta pervoe imya-sinonimum yavlyaetsya pustim!";
+// The unit the ordering's error line goes to; the programs never open it, so it is "unit.1".
+constexpr int kErrorUnit = 1;
+
+[[noreturn]] void stopOnMalformedTable() {
+  recio::write(kErrorUnit, {kMalformedTable});
+  // The same line as the free-format write lays it out, on standard error too.
+  std::fprintf(stderr, " %.*s\n", static_cast<int>(kMalformedTable.size()), kMalformedTable.data());
+  std::fflush(stderr);
+  recio::stop(1);
+}
+
+// The order number by the literal scan from entry 1 on, for any separator.
+int32_t orderByScan(const SynonymIndex& index, std::string_view cleaned, char sep,
+                    bool& malformed) {
+  malformed = false;
+  for (int32_t e = 1; e <= index.entryCount(); ++e) {
+    const std::string_view value = index.firstValue(e);
+    size_t separators = 0;
+    for (char c : value) separators += c == sep;
+    const std::string_view first = value.substr(0, value.find(sep));
+    if (first.empty() && value.size() > separators) {
+      malformed = true;
+      return 0;
+    }
+    const bool separatorsOnly = value.size() == separators;
+    if (cleaned.empty() ? separatorsOnly : (!separatorsOnly && cleaned == first)) return e;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueLengths2,
+            Lengths& nameLengths2, char sep) {
+  for (size_t i = 0; i < names2.size(); ++i) {
+    names2[i].clear();
+    values2[i].clear();
+  }
+  valueLengths2.fill(0);
+  nameLengths2.fill(0);
+  const int32_t n = list.count;
+  recio::checkBound(n, 0, kMaxAttributes);
+  const SynonymTable& table = nameSynonymTable();
+  const int32_t entries = table.count();
+  const SynonymIndex* index = entries > 0 ? &table.index() : nullptr;
+  const SpecialCharacterList& specials = specialCharacters();
+
+  std::array<int32_t, kMaxAttributes> order{};
+  for (int32_t i = 0; i < n; ++i) {
+    if (index == nullptr) break;
+    char buffer[kTextLength];
+    size_t length = 0;
+    for (char c : list.name(i)) {
+      if (!specials.contains(c)) buffer[length++] = c;
+    }
+    const std::string_view cleaned(buffer, length);
+    bool malformed = false;
+    order[static_cast<size_t>(i)] = sep == ',' ? index->orderOf(cleaned, malformed)
+                                               : orderByScan(*index, cleaned, sep, malformed);
+    if (malformed) stopOnMalformedTable();
+  }
+  // Unmatched attributes follow all matched ones, in input order.
+  int32_t next = entries;
+  for (int32_t i = 0; i < n; ++i) {
+    if (order[static_cast<size_t>(i)] == 0) order[static_cast<size_t>(i)] = ++next;
+  }
+
+  // Selection: the lowest order number goes first; among equal ones the last position wins.
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t m = i;
+    int32_t r = order[static_cast<size_t>(i)];
+    for (int32_t j = i + 1; j < n; ++j) {
+      if (r >= order[static_cast<size_t>(j)]) {
+        m = j;
+        r = order[static_cast<size_t>(j)];
+      }
+    }
+    const size_t to = static_cast<size_t>(i);
+    const size_t from = static_cast<size_t>(m);
+    names2[to] = list.names[from];
+    values2[to] = list.values[from];
+    valueLengths2[to] = list.valueLengths[from];
+    nameLengths2[to] = list.nameLengths[from];
+    if (m != i) {
+      list.names[from] = list.names[to];
+      list.values[from] = list.values[to];
+      list.valueLengths[from] = list.valueLengths[to];
+      list.nameLengths[from] = list.nameLengths[to];
+      order[from] = order[to];
+    }
+  }
+}
+
+void PRSTAT(UnpackedList& list, UnpackedList& out, char sep) {
+  PRSTAT(list, out.names, out.values, out.valueLengths, out.nameLengths, sep);
+  out.count = list.count;
+}
+
+}  // namespace attrlist

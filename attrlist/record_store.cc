@@ -1,0 +1,87 @@
+#include "record_store.h"
+
+#include "recio.h"
+
+namespace attrlist {
+
+RecordStore::RecordStore(int32_t maxEntries, int32_t maxAttributes, int32_t maxCharacters)
+    : maxEntries_(maxEntries), maxAttributes_(maxAttributes), maxCharacters_(maxCharacters) {}
+
+void RecordStore::truncate(int32_t entries) {
+  recio::checkBound(entries, 0, size());
+  attributeEnd_.resize(static_cast<size_t>(entries) + 1);
+  textEnd_.resize(static_cast<size_t>(entries) + 1);
+  fullLength_.resize(static_cast<size_t>(attributeEnd_.back()));
+  nameLength_.resize(static_cast<size_t>(attributeEnd_.back()));
+  pool_.resize(static_cast<size_t>(textEnd_.back()));
+}
+
+void RecordStore::append(std::string_view text, int32_t na, const int32_t* lfull,
+                         const int32_t* lname) {
+  // Each bound is checked before anything is stored, in the order of the stored fields.
+  recio::checkBound(size() + 1, 1, maxEntries_);
+  recio::checkBound(na, 0, kMaxAttributes);
+  const int32_t attributes = attributeEnd_.back() + na;
+  if (na > 0) recio::checkBound(attributes, 1, maxAttributes_);
+  const int32_t ls = static_cast<int32_t>(text.size());
+  const int32_t characters = textEnd_.back() + ls;
+  if (ls > 0) recio::checkBound(characters, 1, maxCharacters_);
+  fullLength_.insert(fullLength_.end(), lfull, lfull + na);
+  nameLength_.insert(nameLength_.end(), lname, lname + na);
+  pool_.append(text);
+  attributeEnd_.push_back(attributes);
+  textEnd_.push_back(characters);
+}
+
+void RecordStore::append(const Field& s, int32_t na, const Lengths& lfull, const Lengths& lname,
+                         int32_t ls) {
+  recio::checkBound(ls, 0, kTextLength);
+  recio::checkBound(na, 0, kMaxAttributes);
+  append(s.view().substr(0, static_cast<size_t>(ls)), na, lfull.data(), lname.data());
+}
+
+void RecordStore::fetch(int32_t k, Field& s, int32_t& na, Lengths& lfull, Lengths& lname,
+                        int32_t& ls) const {
+  recio::checkBound(k, 1, size());
+  na = attributeCount(k);
+  recio::checkBound(na, 0, kMaxAttributes);
+  const std::string_view t = text(k);
+  recio::checkBound(static_cast<long long>(t.size()), 0, kTextLength);
+  ls = static_cast<int32_t>(t.size());
+  const int32_t* full = fullLengths(k);
+  const int32_t* name = nameLengths(k);
+  for (int32_t a = 0; a < na; ++a) {
+    lfull[a] = full[a];
+    lname[a] = name[a];
+  }
+  t.copy(s.data(), t.size());
+}
+
+int32_t RecordStore::attributeEnd(int32_t k) const {
+  recio::checkBound(k, 0, size());
+  return attributeEnd_[static_cast<size_t>(k)];
+}
+
+int32_t RecordStore::textEnd(int32_t k) const {
+  recio::checkBound(k, 0, size());
+  return textEnd_[static_cast<size_t>(k)];
+}
+
+std::string_view RecordStore::text(int32_t k) const {
+  recio::checkBound(k, 1, size());
+  const int32_t begin = textEnd_[static_cast<size_t>(k) - 1];
+  return std::string_view(pool_).substr(static_cast<size_t>(begin),
+                                        static_cast<size_t>(textEnd_[static_cast<size_t>(k)] - begin));
+}
+
+const int32_t* RecordStore::fullLengths(int32_t k) const {
+  recio::checkBound(k, 1, size());
+  return fullLength_.data() + attributeEnd_[static_cast<size_t>(k) - 1];
+}
+
+const int32_t* RecordStore::nameLengths(int32_t k) const {
+  recio::checkBound(k, 1, size());
+  return nameLength_.data() + attributeEnd_[static_cast<size_t>(k) - 1];
+}
+
+}  // namespace attrlist
