@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <iostream>
 
 #include "brent.h"
 
 namespace MinLib {
+
+namespace {
+std::ostream* g_alert_output = nullptr;  // nullptr: standard output
+}  // namespace
+
+void SetAlertOutput(std::ostream* out) { g_alert_output = out; }
 
 CLuchL2::CLuchL2(double x, double a, double b, double fx, functional1D& f, double tol,
                  double step)
@@ -19,8 +25,8 @@ void CLuchL2::Run() {
   const double f0 = fx;
   if (x0 < a || x0 > b) {
     // The caller's start point is outside the interval; the search goes on from it anyway.
-    std::fputs("Alert", stdout);
-    std::fflush(stdout);
+    std::ostream& out = g_alert_output ? *g_alert_output : std::cout;
+    out << "Alert" << std::flush;
   }
   const double old_step = step;
   const double h = std::max(std::fabs(b - a) * 1e-15, tol);

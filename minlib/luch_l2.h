@@ -3,6 +3,8 @@
 #ifndef MINLIB_LUCH_L2_H_
 #define MINLIB_LUCH_L2_H_
 
+#include <iosfwd>
+
 #include "functional.h"
 
 namespace MinLib {
@@ -32,6 +34,10 @@ class CLuchL2 {
   // Growth of the step while the bracket expands.
   static constexpr double kExpansion = 1.5;
 };
+
+// Routes the word "Alert" of the line search to out (the program's console stream);
+// nullptr restores standard output.
+void SetAlertOutput(std::ostream* out);
 
 }  // namespace MinLib
 

@@ -1,6 +1,7 @@
 #include "luch_l2.h"
 
 #include <cmath>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,16 @@ TEST(LuchL2Test, StartOutsideTheIntervalWritesAlertAndGoesOn) {
     search.Run();
   }
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "AlertAlert");
+
+  // The program may route the word to its own console stream.
+  std::ostringstream console;
+  SetAlertOutput(&console);
+  ::testing::internal::CaptureStdout();
+  CLuchL2 routed(-1.0, 0.0, 1.0, Parabola(-1.0), line, 1e-6, 0.1);
+  routed.Run();
+  SetAlertOutput(nullptr);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(console.str(), "Alert");
 }
 
 TEST(LuchL2Test, ReturnedStepIsNeverBelowTheTolerance) {

@@ -14,8 +14,9 @@ namespace MinLib {
 class X {
  public:
   X() = default;
-  // A vector of `size` elements, each `fill`.
+  // A vector of `size` elements, each `fill` (note: X(3) has three elements, X{3} one).
   explicit X(std::size_t size, double fill = 0.0) : v_(size, fill) {}
+  // A vector of the given elements.
   X(std::initializer_list<double> values) : v_(values) {}
 
   // Number of elements.
