@@ -482,6 +482,33 @@ TEST(PoiskLNTest, SameSeedSameSearch) {
   EXPECT_TRUE(differs);
 }
 
+TEST(PoiskLNTest, DescendKeepsThePointAtTheStartOfTheLastPass) {
+  // With tolerances wider than the box no pass can move a coordinate by its tolerance, so the
+  // first pass is the last: whatever it found, Descend hands back the point it started from.
+  ScopedRandomSource scope(nullptr, &TestSeed);
+  SeedFromClock();
+  RecordingPenalty penalty(Sphere(X{1.0, 1.0}));
+  CPoiskLN s(2, X{0.5, 0.5}, X{0, 0}, X{1, 1}, X{10, 10}, X{0.1, 0.1}, 0, 1, penalty);
+  X point{0.5, 0.5};
+  double value = penalty(point);
+  const double start_value = value;
+  penalty.points.clear();
+  s.Descend(point, value);
+  EXPECT_EQ(point.values(), (std::vector<double>{0.5, 0.5}));
+  EXPECT_EQ(value, start_value);
+  double best_seen = start_value;
+  for (const X& p : penalty.points) best_seen = std::min(best_seen, Sphere(X{1.0, 1.0})(p));
+  EXPECT_LT(best_seen, start_value);
+
+  // With the usual tolerances the passes go on while they move, and the pair handed back is
+  // a point with its own value.
+  s.precision = X{1e-3, 1e-3};
+  s.Descend(point, value);
+  EXPECT_LT(value, start_value);
+  EXPECT_EQ(value, Sphere(X{1.0, 1.0})(point));
+  EXPECT_LT(MaxAbsDifference(point, X{1.0, 1.0}), 2e-3);
+}
+
 TEST(PoiskLNTest, RunStartsWithASecondEvaluationOfTheStartPoint) {
   ScopedRandomSource scope(nullptr, &TestSeed);
   RecordingPenalty penalty(Sphere(X{0.2, 0.7}));
