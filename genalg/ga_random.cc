@@ -2,6 +2,8 @@
 // recurrence, so that one seed gives the same sequence on every platform. Every other random
 // function derives from random_rand().
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "ga_engine.h"
 #include "ga_internal.h"
