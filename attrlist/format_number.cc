@@ -153,7 +153,7 @@ bool appendEw(std::string& out, double x, int w, int d) {
     tail += exponent < 0 ? '-' : '+';
     appendExponentDigits(tail, exponent, 3);
   }
-  std::string sign = std::signbit(x) && x != 0 ? "-" : "";
+  std::string sign = std::signbit(x) ? "-" : "";
   std::string s = sign + "0." + tail;
   if (static_cast<int>(s.size()) > w) s = sign + "." + tail;
   if (static_cast<int>(s.size()) > w) return appendStars(out, w);

@@ -1,7 +1,9 @@
 #include "recio_termination.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -61,6 +63,36 @@ TEST_F(Termination, OpenFailures) {
   writeFile("plain", "");
   EXPECT_EXIT(open(3, "plain/x"), ::testing::ExitedWithCode(29),
               only("recio: severe (29): file not found, unit 3, file " + dir_ + "/plain/x"));
+}
+
+TEST_F(Termination, PermissionDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to the superuser";
+  writeFile("locked.txt", "x\n");
+  ASSERT_EQ(chmod("locked.txt", 0), 0);
+  EXPECT_EXIT(open(2, "locked.txt"), ::testing::ExitedWithCode(9),
+              only("recio: severe (9): permission to access file denied, unit 2, file " + dir_ + "/locked.txt"));
+}
+
+TEST_F(Termination, TooManyOpenFilesIsAnOpenFailure) {
+  auto run = [] {
+    struct rlimit limit;
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = 0;
+    setrlimit(RLIMIT_NOFILE, &limit);
+    open(5, "five.txt");
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(30),
+              only("recio: severe (30): open failure, unit 5, file " + dir_ + "/five.txt"));
+}
+
+TEST_F(Termination, RefusedWritesAreWriteErrors) {
+  if (!testing_util::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  const std::string line = only("recio: severe (38): error during write, unit 3, file /dev/full");
+  open(3, "/dev/full");
+  write(3, {"lost"});
+  EXPECT_EXIT(close(3), ::testing::ExitedWithCode(38), line);
+  EXPECT_EXIT(stop(0), ::testing::ExitedWithCode(38), line);
+  closeAll();  // the parent's own copy of the pending record is dropped here
 }
 
 TEST_F(Termination, NameOfExactlyTheLimitIsTaken) {

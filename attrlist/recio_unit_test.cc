@@ -61,6 +61,18 @@ TEST_F(Units, NeverOpenedUnitWritesToItsDefaultFile) {
   EXPECT_EQ(readFile("unit.1"), " error line\r\n");
 }
 
+TEST_F(Units, NeverOpenedUnitReadsFromItsDefaultFile) {
+  writeFile("unit.13", "'from default' 4\n");
+  Text<12> t;
+  int32_t n = 0;
+  read(13, {t, n});
+  EXPECT_EQ(t.view(), "from default");
+  EXPECT_EQ(n, 4);
+  int32_t v;
+  EXPECT_EXIT(read(14, {v}), ::testing::ExitedWithCode(24),
+              "^recio: severe \\(24\\): end-of-file during read, unit 14, file " + dir_ + "/unit\\.14\n$");
+}
+
 TEST_F(Units, ReopeningTheSameFileKeepsThePosition) {
   writeFile("list.txt", "1\n2\n3\n");
   open(111, "list.txt");
