@@ -74,6 +74,9 @@ TEST_F(Termination, PermissionDenied) {
 }
 
 TEST_F(Termination, TooManyOpenFilesIsAnOpenFailure) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' own exit handling needs descriptors";
+#endif
   auto run = [] {
     struct rlimit limit;
     getrlimit(RLIMIT_NOFILE, &limit);
