@@ -1,0 +1,28 @@
+// The candidate file: one "value TAB name" line per parameter, then the terminator line.
+#ifndef GAFIT_CANDIDATE_FILE_H_
+#define GAFIT_CANDIDATE_FILE_H_
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace gafit {
+
+/// The line that closes a candidate file.
+extern const char kCandidateTerminator[];
+
+/// Writes one "value TAB name" line per gene (values in the stream's default six-digit form; a
+/// parameter without a name gets an empty one), then the terminator line.
+void writeCandidate(std::ostream& out, const double* genes, int count,
+                    const std::vector<std::string>& names);
+
+/// Rewrites the file `path` with the candidate; false when it could not be written completely.
+bool writeCandidateFile(const std::string& path, const double* genes, int count,
+                        const std::vector<std::string>& names);
+
+/// The name of parameter `index`, or "" for a parameter without one.
+const std::string& parameterName(const std::vector<std::string>& names, int index);
+
+}  // namespace gafit
+
+#endif  // GAFIT_CANDIDATE_FILE_H_

@@ -1,0 +1,35 @@
+// Evaluation of one candidate: candidate file, one model run, and the functional.
+#ifndef GAFIT_EVALUATION_H_
+#define GAFIT_EVALUATION_H_
+
+#include <ostream>
+#include <string>
+
+#include "ga_engine.h"
+
+namespace gafit {
+
+/// Removes the old model output, runs the model-run program at `modelRunPath` and compares its
+/// output with the reference data. Every failure (program not started, reference unreadable,
+/// model output short, a result that is not finite or is negative) scores 1e21 and writes one
+/// line to `diagnostics`.
+double runModelFunctional(const std::string& referenceFile, const std::string& modelOutputFile,
+                          const std::string& functionalType, const std::string& modelRunPath,
+                          std::ostream& diagnostics);
+
+/// Compares the two files as they stand (no model run); failures as for runModelFunctional.
+double functionalOfFiles(const std::string& referenceFile, const std::string& modelOutputFile,
+                         const std::string& functionalType, std::ostream& diagnostics);
+
+}  // namespace gafit
+
+/// runModelFunctional with the diagnostics on standard error.
+double run_model_functional(const std::string& referenceFile, const std::string& modelOutputFile,
+                            const std::string& functionalType, const std::string& modelRunPath);
+
+/// The evaluation callback: writes the candidate file from the entity's first chromosome, runs
+/// the model and sets the fitness to minus the functional. A candidate file that cannot be
+/// written scores 1e21 without a model run. Always answers true.
+bool evaluate_candidate(population* pop, entity* candidate);
+
+#endif  // GAFIT_EVALUATION_H_

@@ -1,0 +1,327 @@
+// Runs the built gafit in a fresh directory with the test model-run program as its model.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "scratch_dir.h"
+
+namespace gafit {
+namespace {
+
+const std::string kGafit = GAFIT_PROGRAM;
+const std::string kModel = GAFIT_TEST_MODEL;
+const char kHeader[] = "ref header 1\nref header 2\nref header 3\nref header 4\n";
+
+struct GafitRun {
+  int status = -1;
+  std::string out, err;
+};
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> result;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) result.push_back(line);
+  return result;
+}
+
+std::string sixDigits(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+class GafitEndToEnd : public ::testing::Test {
+ protected:
+  // Runs gafit with `args` in the scratch directory, standard output and error to files.
+  GafitRun gafit(const std::vector<std::string>& args) {
+    pid_t child = fork();
+    if (child == 0) {
+      if (chdir(dir.path().c_str()) != 0) _exit(90);
+      int out = open("gafit.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int err = open("gafit.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(91);
+      std::vector<char*> argv{const_cast<char*>(kGafit.c_str())};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(kGafit.c_str(), argv.data());
+      _exit(92);
+    }
+    GafitRun run;
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = dir.read("gafit.stdout");
+    run.err = dir.read("gafit.stderr");
+    return run;
+  }
+
+  // The usual options: named parameters from "params.txt", the test model, the three files.
+  std::vector<std::string> options(std::vector<std::string> more) {
+    std::vector<std::string> args{"model", "nmcol", "cfg", "params.txt", "simprg", kModel,
+                                  "vrc_evol", "cand.txt", "pt_file", "out.txt",
+                                  "etalon_file", "ref.txt"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+  }
+
+  void stub(const std::string& mode, const std::string& names, const std::string& fault = "none") {
+    dir.write("stub.cfg", "candidate cand.txt\noutput out.txt\nmode " + mode + "\n" +
+                              (names.empty() ? "" : "names " + names + "\n") + "fault " + fault + "\n");
+  }
+
+  // The three-parameter identity problem with its optimum at (3, -2, 0.5).
+  void identityProblem(const std::string& fault = "none") {
+    dir.write("params.txt", "p1 0 -5 5\np2 0 -5 5\np3 0 -5 5\n");
+    dir.write("ref.txt", std::string(kHeader) + "3 -2 0.5\n");
+    stub("identity", "p1 p2 p3", fault);
+  }
+
+  size_t modelRuns() const { return lines(dir.read("stub_calls.log")).size(); }
+
+  ScratchDir dir;
+};
+
+// Model runs of a run with the default selection: the first population, then per generation two
+// children for each of floor(n * pcross) crossovers and floor(n * pmut) mutants.
+size_t expectedRuns(int popsize, int iter, double pcross, double pmut) {
+  return size_t(popsize) + size_t(iter) * (2 * size_t(std::floor(popsize * pcross)) +
+                                          size_t(std::floor(popsize * pmut)));
+}
+
+std::string configurationBlock(int length, unsigned seed, int iter, int popsize, double pmut,
+                               double pcross) {
+  std::ostringstream out;
+  out << "====Configuration====\nNumber of chromosomes\t=\t1\nLength of chromosome\t=\t" << length
+      << "\nSeed\t\t\t=\t" << seed << "\nMax iterations\t\t=\t" << iter
+      << "\nPopulation size\t\t=\t" << popsize << "\nMutation probability\t=\t" << pmut
+      << "\nCrossover probability\t=\t" << pcross
+      << "\nScheme type is\t\t\t0\nElitism type is\t\t\t1\n=====================\n";
+  return out.str();
+}
+
+TEST_F(GafitEndToEnd, ConvergesToTheKnownOptimum) {
+  identityProblem();
+  const int popsize = 8, iter = 20;
+  GafitRun run = gafit(options({"seed", "7", "popsize", "8", "iter", "20", "pmut", "0.5",
+                                "pcross", "0.5"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(dir.exists("stub_errors.txt")) << dir.read("stub_errors.txt");
+
+  // Every candidate of the first generation is the start point; its functional is the first
+  // report's fitness.
+  const double start = std::sqrt(9.0 + 4.0 + 0.25) / 3;
+  EXPECT_EQ(run.out, std::string("After popping back the sizes are: 3\n").append(
+                         "After popping back the sizes are: 3\n"
+                         "After popping back the sizes are: 3\n") +
+                         configurationBlock(3, 7, iter, popsize, 0.5, 0.5) +
+                         "Start optimization\n0\t\t" + sixDigits(-start) + "\n");
+  EXPECT_EQ(modelRuns(), expectedRuns(popsize, iter, 0.5, 0.5));
+  const std::vector<std::string> calls = lines(dir.read("stub_calls.log"));
+  ASSERT_GE(calls.size(), size_t(popsize));
+  for (int i = 0; i < popsize; ++i) EXPECT_EQ(calls[size_t(i)], "0 0 0");
+
+  // The best parameters are near the optimum, and the value is their functional.
+  std::istringstream found(dir.read("paramsFound.inv"));
+  const double target[] = {3, -2, 0.5};
+  const char* names[] = {"p1", "p2", "p3"};
+  double sum = 0;
+  for (int i = 0; i < 3; ++i) {
+    double x;
+    std::string name;
+    ASSERT_TRUE(found >> x >> name);
+    EXPECT_EQ(name, names[i]);
+    EXPECT_NEAR(x, target[i], 0.3) << name;
+    sum += (x - target[i]) * (x - target[i]);
+  }
+  const double value = std::stod(dir.read("value.inv"));
+  EXPECT_LT(value, 0.1);
+  EXPECT_NEAR(value, std::sqrt(sum) / 3, 1e-5 + 1e-4 * value);
+  EXPECT_EQ(dir.read("value.inv"), sixDigits(value) + "\n");
+
+  EXPECT_EQ(dir.read("answer.inv"),
+            "The inverse problem was calculated with the following settings:\n\n" +
+                configurationBlock(3, 7, iter, popsize, 0.5, 0.5) +
+                "\n\n===========================\nThe following value was found:\t" +
+                sixDigits(value) + "\twith the parameters\n" + dir.read("paramsFound.inv") +
+                "---------------------------\n");
+  // The last candidate file the model read has the fixed form.
+  const std::vector<std::string> last = lines(dir.read("last_candidate.txt"));
+  ASSERT_EQ(last.size(), 4u);
+  EXPECT_EQ(last[3], "0.0\t'<i(++++)>'");
+}
+
+// The symmetric ratio functional of model outputs a + b t (t = 0..4) against `reference`.
+double ratioFunctional(double a, double b, const std::vector<double>& reference) {
+  double sum = 0;
+  for (size_t t = 0; t < reference.size(); ++t) {
+    const double p = a + b * double(t), e = reference[t];
+    sum += p / e + e / p - 2;
+  }
+  return sum / double(reference.size());
+}
+
+TEST_F(GafitEndToEnd, RatioFunctionalOnACoupledModel) {
+  dir.write("params.txt", "a 1 0.5 4\nb 0.2 0 1\n");
+  // a + b t for t = 0..4 with a = 2, b = 0.5.
+  const std::vector<double> reference{2, 2.5, 3, 3.5, 4};
+  dir.write("ref.txt", std::string(kHeader) + "2\n2.5\n3\n3.5\n4\n");
+  stub("linear", "a b");
+  GafitRun run = gafit(options({"seed", "11", "popsize", "6", "iter", "10", "pmut", "0.5",
+                                "pcross", "0.5", "crosstype", "mean", "functional_type",
+                                "SYMRTFunctional"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(modelRuns(), expectedRuns(6, 10, 0.5, 0.5));
+  const double start = ratioFunctional(1, 0.2, reference);
+  EXPECT_NE(run.out.find("Start optimization\n0\t\t" + sixDigits(-start) + "\n"),
+            std::string::npos) << run.out;
+  std::istringstream found(dir.read("paramsFound.inv"));
+  double a, b;
+  std::string na, nb;
+  ASSERT_TRUE(found >> a >> na >> b >> nb);
+  EXPECT_EQ(na + nb, "ab");
+  const double value = std::stod(dir.read("value.inv"));
+  EXPECT_NEAR(value, ratioFunctional(a, b, reference), 1e-5 + 1e-4 * value);
+  EXPECT_LT(value, start / 4);
+}
+
+TEST_F(GafitEndToEnd, ReportsEveryTenThousandthGeneration) {
+  identityProblem();
+  // Without crossover and mutation a generation costs no model run.
+  GafitRun run = gafit(options({"seed", "1", "popsize", "3", "iter", "20000", "pcross", "0", "pmut", "0"}));
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(modelRuns(), 3u);
+  const std::string fitness = sixDigits(-std::sqrt(13.25) / 3);
+  const std::vector<std::string> out = lines(run.out);
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(out.end() - 4, out.end()),
+            (std::vector<std::string>{"Start optimization", "0\t\t" + fitness,
+                                      "10000\t\t" + fitness, "20000\t\t" + fitness}));
+  EXPECT_EQ(dir.read("paramsFound.inv"), "0\tp1\n0\tp2\n0\tp3\n");
+}
+
+TEST_F(GafitEndToEnd, UnnamedParametersAreWrittenWithEmptyNames) {
+  dir.write("params.txt", "1 0 2\n");
+  dir.write("ref.txt", std::string(kHeader) + "1\n");
+  stub("identity", "");
+  GafitRun run = gafit({"cfg", "params.txt", "simprg", kModel, "vrc_evol", "cand.txt", "pt_file",
+                   "out.txt", "etalon_file", "ref.txt", "seed", "3", "popsize", "2", "iter", "0"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "gafit: parameters are unnamed (no 'model nmcol'); empty names are written\n");
+  EXPECT_EQ(run.out.find("After popping"), std::string::npos);
+  EXPECT_EQ(dir.read("last_candidate.txt"), "1\t\n0.0\t'<i(++++)>'\n");
+  EXPECT_EQ(dir.read("paramsFound.inv"), "1\t\n");
+  EXPECT_EQ(dir.read("value.inv"), "0\n");
+}
+
+TEST_F(GafitEndToEnd, FaultsOfTheModelAreScoredAsDecided) {
+  const struct Case {
+    const char* fault;
+    const char* line;  // Written once per model run; "" for none.
+  } cases[] = {
+      {"nowrite", "gafit: model output 'out.txt' has 0 of 3 values"},
+      {"short", "gafit: model output 'out.txt' has 2 of 3 values"},
+      {"abort", "gafit: model output 'out.txt' has 0 of 3 values"},
+      {"exit3", ""},
+      {"longheader", ""},
+  };
+  identityProblem();
+  GafitRun clean = gafit(options({"seed", "5", "popsize", "3", "iter", "2"}));
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const std::string cleanValue = dir.read("value.inv");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    ::remove(dir.file("stub_calls.log").c_str());
+    identityProblem(c.fault);
+    GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "2"}));
+    EXPECT_EQ(run.status, 0) << run.err;
+    const size_t runs = modelRuns();
+    EXPECT_EQ(runs, expectedRuns(3, 2, 0.6, 0.1));
+    if (*c.line) {
+      EXPECT_EQ(lines(run.err), std::vector<std::string>(runs, c.line));
+      EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
+      EXPECT_NE(run.out.find("Start optimization\n0\t\t-1e+21\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(dir.read("value.inv"), cleanValue) << "same seed, same model values";
+    }
+  }
+}
+
+TEST_F(GafitEndToEnd, ProgramThatCannotBeStartedScoresTheWorstValue) {
+  identityProblem();
+  const std::string garbage = dir.write("garbage", "no program\n", true);
+  GafitRun run = gafit(options({"simprg", garbage, "seed", "5", "popsize", "3", "iter", "1"}));
+  EXPECT_EQ(run.status, 0);
+  const size_t runs = expectedRuns(3, 1, 0.6, 0.1);
+  EXPECT_EQ(lines(run.err),
+            std::vector<std::string>(runs, "gafit: cannot start '" + garbage + "': Exec format error"));
+  EXPECT_FALSE(dir.exists("stub_calls.log"));
+  // Console text is written once, even though a child was forked with it pending.
+  const std::vector<std::string> out = lines(run.out);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "Start optimization"), 1);
+  EXPECT_EQ(std::count(out.begin(), out.end(), "====Configuration===="), 1);
+  EXPECT_EQ(out.back(), "0\t\t-1e+21");
+  EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
+}
+
+TEST_F(GafitEndToEnd, RefusalsAtStart) {
+  const std::string plain = dir.write("plain.txt", "text");
+  const struct Case {
+    std::vector<std::string> more;
+    std::string message;
+  } cases[] = {
+      {{"iter"}, "option 'iter' needs a value"},
+      {{"cfg", "nothere.txt"}, "cannot open parameter file 'nothere.txt'"},
+      {{"cfg", "bad.txt"}, "parameter file 'bad.txt': bad value in record 2"},
+      {{"simprg", plain}, "model-run program '" + plain + "' is not executable"},
+      {{"simprg", ""}, "option simprg is required"},
+      {{"vrc_evol", ""}, "option vrc_evol is required"},
+      {{"popsize", "1"}, "population size must be at least 2"},
+      {{"pcross", "1e999"}, "option pcross: value out of range"},
+      {{"pmut", "-1e400"}, "option pmut: value out of range"},
+      {{"schemetype", "LAMARCK_ALL"},
+       "scheme LAMARCK_ALL needs an adaptation function; only DARWIN can run"},
+  };
+  identityProblem();
+  dir.write("bad.txt", "p1 0 -5 5\np2 zero -5 5\n");
+  for (const Case& c : cases) {
+    GafitRun run = gafit(options(c.more));
+    EXPECT_EQ(run.status, 1) << c.message;
+    EXPECT_EQ(run.err, "gafit: " + c.message + "\n");
+    EXPECT_EQ(run.out.find("Start optimization"), std::string::npos) << c.message;
+    EXPECT_FALSE(dir.exists("stub_calls.log")) << c.message;
+    EXPECT_FALSE(dir.exists("value.inv")) << c.message;
+  }
+}
+
+TEST_F(GafitEndToEnd, ResultFileThatCannotBeWrittenEndsWithStatusOne) {
+  identityProblem();
+  ASSERT_EQ(mkdir(dir.file("value.inv").c_str(), 0755), 0);
+  GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "1"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "gafit: cannot write 'value.inv'\n");
+  EXPECT_NE(dir.read("answer.inv"), "");
+  EXPECT_NE(dir.read("paramsFound.inv"), "");
+}
+
+TEST_F(GafitEndToEnd, NoCandidateLeftIsAFailure) {
+  identityProblem();
+  // Parents die and one mutant a generation replaces them: one entity, then none.
+  GafitRun run = gafit(options({"seed", "5", "popsize", "4", "iter", "5", "pcross", "0", "pmut",
+                           "0.25", "elitismtype", "PARENTS_DIE"}));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "gafit: no candidate left after evolution\n");
+  EXPECT_FALSE(dir.exists("answer.inv"));
+  EXPECT_FALSE(dir.exists("value.inv"));
+}
+
+}  // namespace
+}  // namespace gafit

@@ -1,0 +1,30 @@
+#include "parameter_file.h"
+
+#include "option_numbers.h"
+
+namespace gafit {
+
+ParameterRecords readParameterRecords(std::istream& in, bool named) {
+  ParameterRecords records;
+  const size_t width = named ? 4 : 3;
+  std::vector<std::string> fields(width);
+  for (int number = 1;; ++number) {
+    for (size_t f = 0; f < width; ++f) {
+      if (!(in >> fields[f])) return records;  // End of file: an incomplete record is dropped.
+    }
+    const size_t first = named ? 1 : 0;
+    double values[3];
+    for (size_t k = 0; k < 3; ++k) {
+      if (!wholeFiniteReal(fields[first + k], &values[k])) {
+        records.badRecord = number;
+        return records;
+      }
+    }
+    if (named) records.names.push_back(fields[0]);
+    records.initialValues.push_back(values[0]);
+    records.lowerBounds.push_back(values[1]);
+    records.upperBounds.push_back(values[2]);
+  }
+}
+
+}  // namespace gafit

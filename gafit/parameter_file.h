@@ -1,0 +1,27 @@
+// The parameter file: records of start value, lower and upper bound, optionally headed by a name.
+#ifndef GAFIT_PARAMETER_FILE_H_
+#define GAFIT_PARAMETER_FILE_H_
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace gafit {
+
+/// The parameters read from a parameter file, in file order.
+struct ParameterRecords {
+  std::vector<std::string> names;  ///< Empty unless the records are named.
+  std::vector<double> initialValues;
+  std::vector<double> lowerBounds;
+  std::vector<double> upperBounds;
+  int badRecord = 0;  ///< 1-based number of the first record with a bad value; 0 when all are good.
+};
+
+/// Reads white-space separated records ("name start lower upper" when `named`, else
+/// "start lower upper") to the end of `in`. A trailing incomplete record is dropped; a complete
+/// record whose number is not one finite decimal real stops the reading and sets `badRecord`.
+ParameterRecords readParameterRecords(std::istream& in, bool named);
+
+}  // namespace gafit
+
+#endif  // GAFIT_PARAMETER_FILE_H_

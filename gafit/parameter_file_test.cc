@@ -1,0 +1,62 @@
+#include "parameter_file.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+namespace gafit {
+namespace {
+
+struct Expected {
+  std::vector<std::string> names;
+  std::vector<double> initial, lower, upper;
+  int badRecord;
+};
+
+void expectRecords(const std::string& text, bool named, const Expected& want) {
+  std::istringstream in(text);
+  ParameterRecords got = readParameterRecords(in, named);
+  EXPECT_EQ(got.names, want.names) << text;
+  EXPECT_EQ(got.initialValues, want.initial) << text;
+  EXPECT_EQ(got.lowerBounds, want.lower) << text;
+  EXPECT_EQ(got.upperBounds, want.upper) << text;
+  EXPECT_EQ(got.badRecord, want.badRecord) << text;
+}
+
+TEST(ParameterFile, NamedRecordsInFileOrder) {
+  const Expected want{{"'<I(K1)>'", "k2"}, {0.5, 2}, {0, -1}, {1, 3}, 0};
+  expectRecords("'<I(K1)>' 0.5 0 1\nk2 2 -1 3\n", true, want);
+  // Line breaks carry no meaning, and the last line need not end with a line feed.
+  expectRecords("'<I(K1)>' 0.5\n0 1 k2\n2\n-1 3", true, want);
+  expectRecords("'<I(K1)>'\t0.5 0 1\r\nk2 2 -1 3\r\n", true, want);
+}
+
+TEST(ParameterFile, UnnamedRecords) {
+  expectRecords("1 0 2\n3 2 4\n", false, {{}, {1, 3}, {0, 2}, {2, 4}, 0});
+  expectRecords("1 0 2 3 2 4", false, {{}, {1, 3}, {0, 2}, {2, 4}, 0});
+}
+
+TEST(ParameterFile, TrailingIncompleteRecordIsDropped) {
+  expectRecords("1 0 2\n3 2\n", false, {{}, {1}, {0}, {2}, 0});
+  expectRecords("a 1 0 2\nb 3", true, {{"a"}, {1}, {0}, {2}, 0});
+  expectRecords("a 1 0 2\nb", true, {{"a"}, {1}, {0}, {2}, 0});
+}
+
+TEST(ParameterFile, EmptyFileHoldsNoRecords) {
+  expectRecords("", false, {{}, {}, {}, {}, 0});
+  expectRecords("  \n\n", true, {{}, {}, {}, {}, 0});
+}
+
+TEST(ParameterFile, BadValueStopsWithItsRecordNumber) {
+  // Records before the bad one are kept; the number is counted from 1.
+  expectRecords("1 0 2\n3 x 4\n5 4 6\n", false, {{}, {1}, {0}, {2}, 2});
+  expectRecords("1 0 2abc\n", false, {{}, {}, {}, {}, 1});
+  expectRecords("1 0 1e999\n", false, {{}, {}, {}, {}, 1});
+  expectRecords("1 nan 2\n", false, {{}, {}, {}, {}, 1});
+  // A named file read as unnamed: the first name stands where a number belongs.
+  expectRecords("a 1 0 2\n", false, {{}, {}, {}, {}, 1});
+  expectRecords("a 1 0 2\nb c 0 2\n", true, {{"a"}, {1}, {0}, {2}, 2});
+}
+
+}  // namespace
+}  // namespace gafit

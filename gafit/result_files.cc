@@ -1,0 +1,60 @@
+#include "result_files.h"
+
+#include <fstream>
+#include <functional>
+
+#include "candidate_file.h"
+
+namespace gafit {
+
+void writeParametersFound(std::ostream& out, const std::vector<std::string>& names,
+                          const BestCandidate& best) {
+  for (size_t i = 0; i < best.parameters.size(); ++i) {
+    out << best.parameters[i] << '\t' << parameterName(names, int(i)) << '\n';
+  }
+}
+
+void writeAnswer(std::ostream& out, GaulConfiguration& config, const BestCandidate& best) {
+  out << "The inverse problem was calculated with the following settings:\n\n";
+  config.print(out);
+  out << "\n\n";
+  out << "===========================\n";
+  out << "The following value was found:\t" << best.value << "\twith the parameters\n";
+  writeParametersFound(out, config.parameterNames, best);
+  out << "---------------------------\n";
+}
+
+void writeValue(std::ostream& out, const BestCandidate& best) { out << best.value << '\n'; }
+
+namespace {
+
+bool writeFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+  std::ofstream out(path, std::ios::out | std::ios::trunc);
+  if (!out) return false;
+  write(out);
+  out.close();
+  return !out.fail();
+}
+
+}  // namespace
+
+bool writeResultFiles(const std::string& dir, GaulConfiguration& config, const BestCandidate& best,
+                      std::ostream& diagnostics) {
+  const std::string prefix = dir.empty() ? "" : dir + "/";
+  const std::pair<const char*, std::function<void(std::ostream&)>> files[] = {
+      {"answer.inv", [&](std::ostream& out) { writeAnswer(out, config, best); }},
+      {"paramsFound.inv",
+       [&](std::ostream& out) { writeParametersFound(out, config.parameterNames, best); }},
+      {"value.inv", [&](std::ostream& out) { writeValue(out, best); }},
+  };
+  bool allWritten = true;
+  for (const auto& file : files) {
+    if (!writeFile(prefix + file.first, file.second)) {
+      diagnostics << "gafit: cannot write '" << file.first << "'" << std::endl;
+      allWritten = false;
+    }
+  }
+  return allWritten;
+}
+
+}  // namespace gafit
