@@ -1,0 +1,142 @@
+#include "block_loop.h"
+
+#include "error_exits.h"
+#include "inherit.h"
+#include "list_forms.h"
+#include "recio.h"
+#include "record_ops.h"
+
+namespace blasm {
+
+namespace {
+
+constexpr int kControlUnit = 2;
+constexpr int kCopyUnit = 3;
+constexpr int kMapUnit = 11;
+constexpr int kTemplateUnit = 12;
+constexpr int kModelTextUnit = 18;
+constexpr int kGeneListUnit = 19;
+constexpr int kDebugUnit = 112;
+constexpr std::string_view kGeneTag = "     {gg}";
+
+bool geneListOn(const BlasmRun& run) { return flagOn(run.geneListFlag.view()); }
+bool modelTextOn(const BlasmRun& run) { return flagOn(run.modelTextFlag.view()); }
+
+// Reads one gene map file (already open on unit 11) into the gene table, up to its end marker.
+void readGeneMapFile(BlasmRun& run, bool copyOn) {
+  Text<kLineLength> line;
+  PackedList parsed;
+  PackedList gene;
+  const bool numbered = run.isNumbered(run.k);
+  for (;;) {
+    recio::read(kMapUnit, {line});
+    parseRecordLine(line, parsed);
+    ++run.geneCount;
+    PDKCHS(run.workRecord, parsed, gene);
+    if (numbered) markNumberedGene(gene);
+    // The end-marker record of the previous file took this entry; the new gene replaces it.
+    run.geneTable.truncate(run.geneCount - 1);
+    run.geneTable.append(gene);
+    if (copyOn) writeQuotedLine(kCopyUnit, run.quote, gene, kGeneTag);
+    if (holdsEndMarker(gene, run.endMarker)) {
+      --run.geneCount;
+      if (copyOn) recio::close(kCopyUnit);
+      recio::close(kMapUnit);
+      return;
+    }
+    if (geneListOn(run)) writeQuotedLine(kGeneListUnit, run.quote, gene, kGeneTag);
+  }
+}
+
+void writeClosingLines(const BlasmRun& run) {
+  if (geneListOn(run)) {
+    static const recio::Layout kQuotedLine("(1X,A)");
+    std::string line;
+    line += run.quote;
+    line += "<B(";
+    line += run.endMarker.view();
+    line += ")>";
+    line += run.quote;
+    line += kGeneTag;
+    recio::write(kGeneListUnit, kQuotedLine, {std::string_view(line)});
+    recio::close(kGeneListUnit);
+  }
+  if (modelTextOn(run)) {
+    recio::write(kModelTextUnit, {" {bb}             <B(", run.endMarker, ")>. model_end"});
+    recio::close(kModelTextUnit);
+  }
+  recio::close(kTemplateUnit);
+}
+
+}  // namespace
+
+void readOutputRecords(BlasmRun& run) {
+  recio::read(kControlUnit, {run.geneListName, run.geneListFlag});
+  recio::write(recio::kConsole, {run.geneListName, run.geneListFlag});
+  recio::read(kControlUnit, {run.modelTextName, run.modelTextFlag});
+  recio::write(recio::kConsole, {run.modelTextName, run.modelTextFlag});
+  if (geneListOn(run)) recio::open(kGeneListUnit, run.geneListName.view());
+  if (modelTextOn(run)) recio::open(kModelTextUnit, run.modelTextName.view());
+}
+
+void markNumberedGene(PackedList& gene) {
+  int32_t pos = 0;
+  const int32_t index = findAttribute(gene, "Str", pos);
+  if (index == 0) return;
+  appendHashToName(gene, pos, index);
+  recio::write(kDebugUnit, {gene.ls, "=sdln"});
+  recio::write(kDebugUnit, {gene.na, "=idatr "});
+  recio::write(kDebugUnit, {gene.text(), "=parnam(1:sdln ) gene posle #"});
+}
+
+void readGeneMaps(BlasmRun& run) {
+  int32_t pos = 0;
+  const int32_t index = findAttribute(run.workRecord, "MAP_ADRES", pos);
+  if (index == 0) raiseErrorExit(ErrorExit::kMapAdresMissing);
+  const std::string_view value = attributeValue(run.workRecord, pos, index);
+  if (value.empty()) raiseErrorExit(ErrorExit::kMapAdresEmpty);
+
+  const bool copyOn = attributeName(run.workRecord, pos, index).find('%') != std::string_view::npos;
+  const Text<kFlagLength> copyName = run.copyNames.mapCopyName(run.k);
+
+  static attrlist::Fields items;
+  static attrlist::Lengths lengths;
+  int32_t itemCount = 0;
+  attrlist::PDZATR(value, static_cast<int32_t>(value.size()), items, lengths, ',', itemCount);
+
+  run.geneTable.clear();
+  run.geneCount = 0;
+  int32_t empty = 0;
+  for (int32_t i = 0; i < itemCount; ++i) {
+    if (lengths[i] == 0) {
+      ++empty;
+      continue;
+    }
+    recio::checkBound(lengths[i], 1, static_cast<long long>(kFileNameLength));
+    const Text<kFileNameLength> fileName(items[i].view().substr(0, static_cast<size_t>(lengths[i])));
+    recio::close(kMapUnit);
+    recio::open(kMapUnit, fileName.view());
+    recio::write(recio::kConsole, {fileName, " =map_file"});
+    if (copyOn) {
+      recio::close(kCopyUnit);
+      recio::open(kCopyUnit, copyName.view());
+      recio::write(recio::kConsole, {copyName});
+    }
+    readGeneMapFile(run, copyOn);
+  }
+  if (empty == itemCount) raiseErrorExit(ErrorExit::kMapAdresNoItem);
+}
+
+void runBlockLoop(BlasmRun& run, const AssemblyHook& assemble) {
+  run.idr = 0;
+  run.idp = 0;
+  run.constantsTotal = 0;
+  for (run.k = 1; run.k <= run.blockCount; ++run.k) {
+    run.blockTable.fetch(run.k, run.workRecord);
+    readGeneMaps(run);
+    readBlockTemplates(run, assemble);
+  }
+  writeClosingLines(run);
+}
+
+}  // namespace blasm

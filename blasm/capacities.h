@@ -1,0 +1,51 @@
+// Every table bound of the translator in one place. Stores grow on demand but refuse the first
+// entry past these bounds with the capacity diagnostic, so a small model needs little memory while
+// a large one meets exactly the limits users know.
+#ifndef BLASM_CAPACITIES_H_
+#define BLASM_CAPACITIES_H_
+
+#include <cstddef>
+
+namespace blasm {
+
+/// A record store's three bounds: entries (the end-marker record included), attributes, pool characters.
+struct StoreBounds {
+  size_t entries;
+  size_t attributes;
+  size_t characters;
+};
+
+/// Block-type library store: at most 499 types plus the end-marker record.
+constexpr StoreBounds kLibraryBounds{500, 50000, 48000};
+/// Block table: at most 24,999 blocks plus the end-marker record.
+constexpr StoreBounds kBlockTableBounds{25000, 2500000, 2400000};
+/// Gene table of the current block.
+constexpr StoreBounds kGeneTableBounds{25000, 2500000, 2400000};
+/// Products of the current template section.
+constexpr StoreBounds kSectionProductBounds{25000, 2500000, 960000};
+/// Extension records of the current extension group.
+constexpr StoreBounds kExtensionBounds{10000, 1000000, 960000};
+/// Constant records of the current constants group.
+constexpr StoreBounds kConstantBounds{10000, 1000000, 960000};
+
+/// Numbered-block flags, one per block-list record.
+constexpr size_t kNumberedFlagCount = 25000;
+/// Values of one constants group.
+constexpr size_t kConstantValueCount = 10000;
+/// Characters one record group may buffer.
+constexpr size_t kGroupBufferCapacity = 4800000;
+/// Entries of each copy-file name table.
+constexpr int kCopyNameCount = 100;
+
+/// Length of a record line and of a packed text.
+constexpr size_t kLineLength = 480;
+/// Length of a file name read from a control file or an item list.
+constexpr size_t kFileNameLength = 479;
+/// Length of a flag word and of the short listing name of the block template's record.
+constexpr size_t kFlagLength = 128;
+/// Length of the mode word.
+constexpr size_t kModeLength = 12;
+
+}  // namespace blasm
+
+#endif  // BLASM_CAPACITIES_H_

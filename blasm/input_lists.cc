@@ -1,0 +1,138 @@
+#include "input_lists.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "inherit.h"
+#include "recio.h"
+#include "record_ops.h"
+
+namespace blasm {
+
+namespace {
+
+constexpr int kControlUnit = 2;
+constexpr int kLibraryUnit = 9;
+constexpr int kListUnit = 10;
+constexpr int kListingUnit = 3;
+constexpr std::string_view kLibraryTag = "     {bl}";
+
+// The three items of records 4 to 6 and their echo. The block template's listing name is held
+// in a short field for its echo, but read and opened at its full length so that a long name is
+// never cut into another file's name.
+struct InputRecord {
+  Text<kFileNameLength> name;
+  Text<kFileNameLength> listing;
+  Text<kFlagLength> flag;
+
+  void read() { recio::read(kControlUnit, {name, listing, flag}); }
+  void echo(size_t listingEchoLength) const {
+    recio::write(recio::kConsole, {name});
+    const size_t shown = std::max(listingEchoLength, listing.trimmed().size());
+    recio::write(recio::kConsole, {listing.view().substr(0, shown), flag});
+  }
+  bool listed() const { return flagOn(flag.view()); }
+  void open(int unit) const {
+    recio::open(unit, name.view());
+    if (listed()) recio::open(kListingUnit, listing.view());
+  }
+  void close(int unit) const {
+    recio::close(unit);
+    if (listed()) recio::close(kListingUnit);
+  }
+};
+
+}  // namespace
+
+void readBlockTypeLibrary(BlasmRun& run) {
+  InputRecord rec;
+  rec.read();
+  rec.echo(kFileNameLength);
+  rec.open(kLibraryUnit);
+  run.library.clear();
+  run.blockTypeCount = 0;
+  Text<kLineLength> line;
+  PackedList result;
+  for (;;) {
+    recio::read(kLibraryUnit, {line});
+    parseRecordLine(line, result);
+    ++run.blockTypeCount;
+    run.library.append(result);
+    if (rec.listed()) writeQuotedLine(kListingUnit, run.quote, result, kLibraryTag);
+    if (holdsEndMarker(result, run.endMarker)) break;
+  }
+  // The listing unit closes before the library's own unit in the program's order; neither close
+  // writes anything, so the order is not visible.
+  rec.close(kLibraryUnit);
+  --run.blockTypeCount;
+}
+
+void readBlockTemplate(BlasmRun& run) {
+  InputRecord rec;
+  rec.read();
+  rec.echo(kFlagLength);
+  rec.open(kLibraryUnit);
+  double unused = 0;
+  Text<kLineLength> line;
+  recio::read(kLibraryUnit, {unused, line});
+  parseRecordLine(line, run.workRecord);
+  if (rec.listed()) writeQuotedLine(kListingUnit, run.quote, run.workRecord, kLibraryTag);
+  rec.close(kLibraryUnit);
+}
+
+attrlist::Text<10> numberText(int32_t n) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%10d", n);
+  // I10 fills its field with asterisks when the number does not fit; block numbers always do.
+  return attrlist::Text<10>(std::string_view(buf, 10));
+}
+
+bool numberRecord(PackedList& record, const attrlist::Text<10>& number) {
+  int32_t pos = 0;
+  const int32_t index = findAttribute(record, "STROKA", pos);
+  if (index == 0) return false;
+  const std::string_view value = attributeValue(record, pos, index);
+  if (value.size() != 1 || value[0] != '+') return false;
+  constexpr int32_t kGrowth = 9;
+  recio::checkBound(record.ls + kGrowth, 0, attrlist::kTextLength);
+  const int32_t i = index - 1;
+  const int32_t valueAt = pos + record.lname[i];
+  const int32_t after = pos + record.lfull[i];
+  std::memmove(record.s.data() + after + kGrowth, record.s.data() + after,
+               static_cast<size_t>(record.ls - after));
+  std::memcpy(record.s.data() + valueAt, number.data(), number.size());
+  record.lfull[i] += kGrowth;
+  record.ls += kGrowth;
+  return true;
+}
+
+void readBlockList(BlasmRun& run) {
+  InputRecord rec;
+  rec.read();
+  rec.echo(kFileNameLength);
+  rec.open(kListUnit);
+  run.blockTable.clear();
+  run.numbered.clear();
+  int32_t n = 0;
+  Text<kLineLength> line;
+  PackedList input;
+  PackedList result;
+  for (;;) {
+    recio::read(kListUnit, {line});
+    ++n;
+    recio::checkBound(n, 1, static_cast<long long>(kNumberedFlagCount));
+    run.numbered.push_back(0);
+    const Text<10> number = numberText(n);
+    parseRecordLine(line, input);
+    if (numberRecord(input, number)) run.numbered.back() = 1;
+    PDKCHS(run.workRecord, input, result);
+    run.blockTable.append(result);
+    if (rec.listed()) writeQuotedLine(kListingUnit, run.quote, result, "");
+    if (holdsEndMarker(result, run.endMarker)) break;
+  }
+  run.blockCount = n - 1;
+  rec.close(kListUnit);
+}
+
+}  // namespace blasm

@@ -1,0 +1,9 @@
+// blasm, the model translator: reads the model description named by "FILE_N1_.MOD" in the
+// working directory and assembles the model. No command line, no environment.
+#include "driver.h"
+#include "recio.h"
+
+int main() {
+  blasm::BLASM();
+  recio::stop(0);
+}

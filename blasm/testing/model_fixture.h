@@ -1,0 +1,68 @@
+// Test support for the translator: a fresh working directory that holds a model description,
+// a run of the built `blasm` program in it, and the expected shapes of console echo lines.
+#ifndef BLASM_TESTING_MODEL_FIXTURE_H_
+#define BLASM_TESTING_MODEL_FIXTURE_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace blasm_testing {
+
+/// What one program run left behind.
+struct RunResult {
+  std::string out;  ///< standard output
+  std::string err;  ///< standard error
+  int status = -1;  ///< exit status (-1 when the program did not exit normally)
+};
+
+/// A temporary working directory, removed with everything in it when the object goes.
+class WorkDir {
+ public:
+  WorkDir();
+  ~WorkDir();
+  WorkDir(const WorkDir&) = delete;
+  WorkDir& operator=(const WorkDir&) = delete;
+
+  const std::string& path() const { return path_; }
+  /// Writes `lines` to `name`, each ended by a line feed.
+  void write(const std::string& name, const std::vector<std::string>& lines) const;
+  /// Writes `content` to `name` exactly as given.
+  void writeRaw(const std::string& name, const std::string& content) const;
+  /// The file's bytes; empty when it does not exist.
+  std::string read(const std::string& name) const;
+  bool exists(const std::string& name) const;
+  /// Runs the built `blasm` program in this directory.
+  RunResult runBlasm() const;
+
+ private:
+  std::string path_;
+};
+
+/// The lines of one free-format console write of text items, each given at its declared length:
+/// one blank before a text that begins a line, at most 80 columns, a text that does not fit the
+/// rest of a line starts a new one, a text longer than a fresh line is cut into 79-column pieces.
+std::vector<std::string> echoLines(const std::vector<std::string>& items);
+/// `text` padded with blanks (or cut) to `length` characters.
+std::string field(const std::string& text, size_t length);
+/// Joins lines, each ended by `eol`.
+std::string joinLines(const std::vector<std::string>& lines, const std::string& eol = "\n");
+/// Joins lines as a file the programs write them: each ended by CR LF.
+std::string fileLines(const std::vector<std::string>& lines);
+
+/// A small but complete model description: every file of the first control file exists, so the
+/// run reaches the end of the block loop. Tests change single files before they write it out.
+struct Description {
+  std::map<std::string, std::vector<std::string>> files;
+  /// Items of the records of "FILE_N1_.MOD", one string (a line) per record.
+  std::vector<std::string> control;
+
+  /// The neutral example: three blocks, a template, a library, two gene map and two template files.
+  static Description example();
+  /// Writes every file into `dir`.
+  void writeTo(const WorkDir& dir) const;
+};
+
+}  // namespace blasm_testing
+
+#endif  // BLASM_TESTING_MODEL_FIXTURE_H_
