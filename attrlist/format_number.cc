@@ -66,9 +66,15 @@ void significantDigits(double x, int count, std::string* digits, int* exponent) 
 }
 
 void appendExponentDigits(std::string& s, int e, int width) {
-  std::string d = std::to_string(e < 0 ? -e : e);
-  if (static_cast<int>(d.size()) < width) s.append(static_cast<size_t>(width) - d.size(), '0');
-  s += d;
+  int a = e < 0 ? -e : e;
+  char buf[8];
+  int n = 0;
+  do {
+    buf[n++] = static_cast<char>('0' + a % 10);
+    a /= 10;
+  } while (a > 0 && n < 8);
+  for (int i = n; i < width; ++i) s += '0';
+  while (n > 0) s += buf[--n];
 }
 
 }  // namespace
@@ -144,20 +150,24 @@ bool appendEw(std::string& out, double x, int w, int d) {
     if (d <= 0) digits.clear();
     exponent = e + 1;
   }
-  std::string tail = digits;
-  if (exponent >= -99 && exponent <= 99) {
-    tail += 'E';
-    tail += exponent < 0 ? '-' : '+';
-    appendExponentDigits(tail, exponent, 2);
-  } else {
-    tail += exponent < 0 ? '-' : '+';
-    appendExponentDigits(tail, exponent, 3);
+  // sign, "0.", digits, exponent: the leading "0" goes first when the field is too narrow.
+  bool negative = std::signbit(x);
+  bool letter = exponent >= -99 && exponent <= 99;
+  size_t length = (negative ? 1 : 0) + 2 + digits.size() + 4;  // "E+dd" or "+ddd"
+  bool zero = true;
+  if (static_cast<int>(length) > w) {
+    zero = false;
+    --length;
   }
-  std::string sign = std::signbit(x) ? "-" : "";
-  std::string s = sign + "0." + tail;
-  if (static_cast<int>(s.size()) > w) s = sign + "." + tail;
-  if (static_cast<int>(s.size()) > w) return appendStars(out, w);
-  appendRight(out, s, static_cast<size_t>(w));
+  if (static_cast<int>(length) > w) return appendStars(out, w);
+  out.append(static_cast<size_t>(w) - length, ' ');
+  if (negative) out += '-';
+  if (zero) out += '0';
+  out += '.';
+  out += digits;
+  if (letter) out += 'E';
+  out += exponent < 0 ? '-' : '+';
+  appendExponentDigits(out, exponent, letter ? 2 : 3);
   return true;
 }
 
@@ -165,13 +175,17 @@ NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value,
   size_t i = 0, n = t.size();
   bool negative = false;
   if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  std::string mantissa;
+  // The mantissa digits without the point, then "e" and the decimal exponent, for from_chars.
+  std::string text;
+  text.reserve(n + 16);
   long fractionDigits = 0;
   bool point = false;
+  size_t digits = 0;
   for (; i < n; ++i) {
     char c = t[i];
     if (c >= '0' && c <= '9') {
-      mantissa += c;
+      text += c;
+      ++digits;
       if (point) ++fractionDigits;
     } else if (c == '.' && !point) {
       point = true;
@@ -179,7 +193,7 @@ NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value,
       break;
     }
   }
-  if (mantissa.empty()) return NumberStatus::kMalformed;
+  if (digits == 0) return NumberStatus::kMalformed;
   bool hasExponent = false;
   long exponent = 0;
   if (i < n) {
@@ -198,9 +212,19 @@ NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value,
     hasExponent = true;
   }
   if (!point) fractionDigits = impliedDecimals;
-  std::string text = mantissa + "e" + std::to_string(exponent - fractionDigits);
-  double v = std::strtod(text.c_str(), nullptr);
-  if (std::isinf(v)) return NumberStatus::kOutOfRange;
+  text += 'e';
+  text += std::to_string(exponent - fractionDigits);
+  double v = 0;
+  std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (r.ec == std::errc::result_out_of_range) {
+    // Too small is zero; too large (a magnitude of at least 1) is out of every real item's range.
+    size_t firstNonZero = text.find_first_not_of('0');
+    long significant = static_cast<long>(digits - firstNonZero);
+    if (significant + exponent - fractionDigits > 0) return NumberStatus::kOutOfRange;
+    v = 0;
+  } else if (r.ec != std::errc() || std::isinf(v)) {
+    return NumberStatus::kOutOfRange;
+  }
   *value = negative ? -v : v;
   if (isInteger != nullptr) *isInteger = !point && !hasExponent;
   return NumberStatus::kOk;

@@ -133,7 +133,8 @@ TEST(ParseNumber, AcceptedForms) {
       {"5.", 0, 5.0, false},        {"1e3", 0, 1000.0, false},    {"1D-2", 0, 0.01, false},
       {"2q2", 0, 200.0, false},     {"0.1-119", 0, 0.1e-119, false}, {"0.5+3", 0, 500.0, false},
       {"12345", 4, 1.2345, true},   {"1", 4, 0.0001, true},       {"1.5", 4, 1.5, false},
-      {"-12345E2", 4, -123.45, false},
+      {"-12345E2", 4, -123.45, false}, {"1e-400", 0, 0.0, false},  {"-0.0001e-320", 0, -0.0, false},
+      {"00000000000000000000000000000001", 0, 1.0, true},
   };
   for (const Case& c : cases) {
     double v = -999;
@@ -152,6 +153,8 @@ TEST(ParseNumber, RefusedForms) {
   }
   double v;
   EXPECT_EQ(parseNumber("1e999", 0, &v, nullptr), NumberStatus::kOutOfRange);
+  EXPECT_EQ(parseNumber("-2e308", 0, &v, nullptr), NumberStatus::kOutOfRange);
+  EXPECT_EQ(parseNumber(std::string(400, '9') + "e-10", 0, &v, nullptr), NumberStatus::kOutOfRange);
 }
 
 TEST(ParseInteger, ExactDigitsAndOverflow) {
