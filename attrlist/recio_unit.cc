@@ -307,20 +307,21 @@ void connect(int number, std::string_view given) {
   if (trimmed.size() > kMaxNameLength) fatalAt(43, number, path);
   std::string name(trimmed);
 
+  std::string actual = matchIgnoringCase(name);
+  if (actual != name) path = resolvePath(actual);
+
   UnitTable& table = units();
   auto it = table.find(number);
   if (it != table.end()) {
     Unit& old = *it->second;
     struct stat st;
     if (!old.isScratch() && (old.name() == name ||
-                             (stat(name.c_str(), &st) == 0 && old.sameFile(st.st_dev, st.st_ino)))) {
+                             (stat(actual.c_str(), &st) == 0 && old.sameFile(st.st_dev, st.st_ino)))) {
       return;  // same file: connection and position stay as they are
     }
     releaseUnit(it);
   }
 
-  std::string actual = matchIgnoringCase(name);
-  if (actual != name) path = resolvePath(actual);
   bool readOnly = false;
   int fd = ::open(actual.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {

@@ -84,6 +84,13 @@ TEST_F(Units, ReopeningTheSameFileKeepsThePosition) {
   open(111, dir_ + "/list.txt");  // same file under another name
   read(111, {v});
   EXPECT_EQ(v, 3);
+
+  writeFile("UPPER.TXT", "4\n5\n");
+  open(112, "upper.txt");
+  read(112, {v});
+  open(112, "Upper.Txt");  // the same file, found without regard to case
+  read(112, {v});
+  EXPECT_EQ(v, 5);
 }
 
 TEST_F(Units, ReopeningUnderAnotherNameClosesTheFirstFileComplete) {
