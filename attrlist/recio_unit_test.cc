@@ -158,6 +158,25 @@ TEST_F(Units, BackspaceStepsBackOneRecordAtATime) {
   EXPECT_EQ(v, 1);
 }
 
+TEST_F(Units, BackspaceOverRecordsLongerThanAReadChunk) {
+  std::string longLine(10000, 'L');
+  writeFile("long.txt", "short\n" + longLine + "\n" + longLine + "\nend");
+  open(4, "long.txt");
+  static const Layout kLine("(A)");
+  std::string text(10000, ' ');
+  for (int i = 0; i < 4; ++i) read(4, kLine, {TextRef(text)});
+  EXPECT_EQ(text.substr(0, 4), "end ");
+  backspace(4);
+  backspace(4);
+  backspace(4);
+  read(4, kLine, {TextRef(text)});
+  EXPECT_EQ(text, longLine);
+  backspace(4);
+  backspace(4);
+  read(4, kLine, {TextRef(text)});
+  EXPECT_EQ(text.substr(0, 6), "short ");
+}
+
 TEST_F(Units, BackspaceAfterWritingRewritesTheLastRecord) {
   open(4, "w.txt");
   write(4, {"first"});
