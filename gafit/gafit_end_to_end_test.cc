@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@ namespace {
 
 const std::string kGafit = GAFIT_PROGRAM;
 const std::string kModel = GAFIT_TEST_MODEL;
+const std::string kExampleDir = GAFIT_EXAMPLE_DIR;
 const char kHeader[] = "ref header 1\nref header 2\nref header 3\nref header 4\n";
 
 struct GafitRun {
@@ -321,6 +324,28 @@ TEST_F(GafitEndToEnd, NoCandidateLeftIsAFailure) {
   EXPECT_EQ(run.err, "gafit: no candidate left after evolution\n");
   EXPECT_FALSE(dir.exists("answer.inv"));
   EXPECT_FALSE(dir.exists("value.inv"));
+}
+
+TEST_F(GafitEndToEnd, ExampleInputsRunWithTheTestModel) {
+  // A short run of the shipped example: its files must suit gafit and the test model.
+  for (const char* name : {"params.txt", "reference.txt", "stub.cfg"}) {
+    std::ifstream in(kExampleDir + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in) << name;
+    dir.write(name, std::string(std::istreambuf_iterator<char>(in), {}));
+  }
+  GafitRun run = gafit({"model", "nmcol", "cfg", "params.txt", "simprg", kModel, "vrc_evol",
+                        "candidate.txt", "pt_file", "model_output.txt", "etalon_file",
+                        "reference.txt", "seed", "2", "popsize", "4", "iter", "2", "pmut", "0.5",
+                        "pcross", "0.5", "crosstype", "mean"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_FALSE(dir.exists("stub_errors.txt")) << dir.read("stub_errors.txt");
+  EXPECT_EQ(modelRuns(), expectedRuns(4, 2, 0.5, 0.5));
+  const std::vector<std::string> found = lines(dir.read("paramsFound.inv"));
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NE(found[0].find("\t'<I(A0)>'"), std::string::npos);
+  EXPECT_NE(found[1].find("\t'<I(B1)>'"), std::string::npos);
+  EXPECT_LT(std::stod(dir.read("value.inv")), 0.39);
 }
 
 }  // namespace
