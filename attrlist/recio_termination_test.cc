@@ -1,10 +1,14 @@
 #include "recio_termination.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 
 #include "recio.h"
@@ -96,6 +100,31 @@ TEST_F(Termination, RefusedWritesAreWriteErrors) {
   EXPECT_EXIT(close(3), ::testing::ExitedWithCode(38), line);
   EXPECT_EXIT(stop(0), ::testing::ExitedWithCode(38), line);
   closeAll();  // the parent's own copy of the pending record is dropped here
+}
+
+TEST_F(Termination, SocketIsNoSuchDevice) {
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  struct sockaddr_un addr = {};
+  addr.sun_family = AF_UNIX;
+  std::string name = dir_ + "/sock";
+  ASSERT_LT(name.size(), sizeof addr.sun_path);
+  std::memcpy(addr.sun_path, name.c_str(), name.size() + 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<struct sockaddr*>(&addr), sizeof addr), 0);
+  EXPECT_EXIT(open(6, "sock"), ::testing::ExitedWithCode(42),
+              only("recio: severe (42): no such device, unit 6, file " + name));
+  ::close(fd);
+}
+
+TEST_F(Termination, RefusedReadIsAReadError) {
+  // Offset 0 of a process's own memory is never mapped: every read of it fails.
+  int probe = ::open("/proc/self/mem", O_RDWR);
+  if (probe < 0) GTEST_SKIP() << "no /proc/self/mem";
+  ::close(probe);
+  open(7, "/proc/self/mem");
+  int32_t v;
+  EXPECT_EXIT(read(7, {v}), ::testing::ExitedWithCode(39),
+              only("recio: severe (39): error during read, unit 7, file /proc/self/mem"));
 }
 
 TEST_F(Termination, NameOfExactlyTheLimitIsTaken) {
