@@ -48,6 +48,9 @@ class CPoiskCtlpTask {
   bool Init(const std::string& model_path);
   /// Runs the search and evaluates once more at the point found.
   bool Run();
+  /// Sets the search parameters to their defaults, then takes every key line of the constants
+  /// file (every line must be a number and a quoted text).
+  bool ReadSearchParameters(const std::string& constants_file);
 
   CUvec uvec;         // the control variables as read
   CUvec search_uvec;  // the copy the search starts from
@@ -60,7 +63,6 @@ class CPoiskCtlpTask {
   bool UseOldCtlp = false;
 
  private:
-  bool ReadSearchParameters(const std::string& constants_file);
   bool TakeParameterLine(const std::string& line);
   void PrintSearchParameters() const;
 

@@ -10,10 +10,10 @@
 //   a line with U(ctlp)      the control variable declared there: the value of its last point at
 //                            or before t (its first point before that; the line's number when the
 //                            variable has no points);
-//   a line with SRC(name)    the same for the control variable whose NAME is `name`, squared
-//                            distance to c when the line also holds SQDEV(c);
-//   a line with DECAY(name)  the line's number times exp(-k t), k the control (or, without one,
-//                            the constants-file number) named `name`;
+//   a line with SRC(name)    the same for the name `name` (a control variable, or else the number
+//                            of the products or constants line with that NAME), squared distance
+//                            to c when the line also holds SQDEV(c);
+//   a line with DECAY(name)  the line's number times exp(-k t), k the value of `name` as above;
 //   any other line           the line's number.
 // The result file: four header lines, then one row per distinct requested time, ascending.
 //
@@ -72,10 +72,17 @@ std::string Quoted(const std::string& line) {
   return b == std::string::npos ? "" : line.substr(a + 1, b - a - 1);
 }
 
+// The value of attribute `name` in a record: the text in parentheses after "<name(" or ",name(".
 std::string Attr(const std::string& record, const std::string& name) {
-  std::regex pattern("(^|[<,])" + name + "\\(([^)]*)\\)");
-  std::smatch match;
-  return std::regex_search(record, match, pattern) ? match[2].str() : "";
+  for (std::size_t at = record.find(name + "("); at != std::string::npos;
+       at = record.find(name + "(", at + 1)) {
+    if (at > 0 && record[at - 1] != '<' && record[at - 1] != ',') continue;
+    std::size_t open = at + name.size() + 1;
+    std::size_t close = record.find(')', open);
+    if (close == std::string::npos) return "";
+    return record.substr(open, close - open);
+  }
+  return "";
 }
 
 void Fail(Model& model, const std::string& what) {
@@ -164,11 +171,13 @@ std::vector<Line> ReadModelFile(const std::string& name) {
   return result;
 }
 
-double NamedValue(const Model& model, const std::vector<Line>& constants, const std::string& name,
+// The value of a name at t: its control points when it has any, else the number of its line in
+// the products or constants file.
+double NamedValue(const Model& model, const std::vector<Line>& lines, const std::string& name,
                   double t) {
   auto control = model.controls.find(name);
   if (control != model.controls.end()) return ControlAt(control->second, t, 0.0);
-  for (const Line& c : constants)
+  for (const Line& c : lines)
     if (Attr(c.record, "NAME") == name) return c.number;
   return 0.0;
 }
@@ -226,13 +235,15 @@ int main() {
 
   std::vector<Line> products = ReadModelFile(products_file);
   std::vector<Line> constants = ReadModelFile(constants_file);
+  std::vector<Line> named = products;  // every named line, products first
+  named.insert(named.end(), constants.begin(), constants.end());
   if (mode != "silent") {
     std::ofstream out(result_file, std::ios::binary | std::ios::trunc);
     out << "ctlp test model result\nheader line 2\nheader line 3\ntime and products\n";
     if (mode != "header") {
       for (double t : rows) {
         out << Format(t);
-        for (const Line& line : products) out << "\t" << Format(ProductValue(model, constants, line, t));
+        for (const Line& line : products) out << "\t" << Format(ProductValue(model, named, line, t));
         out << "\n";
       }
     }

@@ -1,0 +1,199 @@
+// The built programs in a temporary working directory: the shipped `ctlp` on every failure path
+// of its main routine, and `ctlp_seeded` (the same program on a fixed seed and clock, without the
+// pause) fitting the example model with the test model-run program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <sstream>
+
+#include "testing/test_support.h"
+
+namespace ctlp {
+namespace {
+
+using testing::CtlpBinary;
+using testing::MaskReports;
+using testing::ReadFile;
+using testing::Report;
+using testing::RunCommand;
+using testing::ScopedWorkDir;
+using testing::SeededBinary;
+using testing::ShellQuote;
+using testing::TestModelBinary;
+using testing::WriteFile;
+
+namespace fs = std::filesystem;
+
+const std::string kStars = std::string(62, '*') + "\n";
+
+void CopyExample() {
+  fs::path example = fs::path(CTLP_EXAMPLE_DIR);
+  for (const auto& entry : fs::directory_iterator(example))
+    if (entry.is_regular_file() && entry.path().filename() != "README.md")
+      fs::copy_file(entry.path(), entry.path().filename());
+}
+
+TEST(ShippedProgramTest, FailuresOfMain) {
+  struct Case {
+    std::string arguments;  // as they stand on the shell command line
+    std::string setup;      // "example", "badvar", "silent" or ""
+    std::string start;      // expected start of the masked output
+    std::string end;        // expected end of the masked output
+  } cases[] = {
+      {"", "", "Simprg path:\n",
+       Report("You must set simprg filename as the first argument!")},
+      {ShellQuote(std::string(260, 'm')), "", Report("simprg name is too big!"),
+       Report("simprg name is too big!")},
+      {ShellQuote(std::string(129, 'a')) + " " + ShellQuote(std::string(129, 'b')), "",
+       "Simprg path:" + std::string(129, 'a') + " " + std::string(129, 'b') + "\n" + kStars,
+       Report("Can't open file:", "file_n3_.mod") + Report("Task initialize error!")},
+      {"model", "badvar", "Simprg path:model\n" + kStars,
+       Report("Ctlp vector Init error") + Report("Task initialize error!")},
+      {ShellQuote(TestModelBinary()), "silent", "Simprg path:" + TestModelBinary() + "\n",
+       Report("Can't open file", "_di_.###") + Report("Task initialize error!")},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    if (!c.setup.empty()) CopyExample();
+    if (c.setup == "badvar")
+      WriteFile("const.dat",
+                " 0.1E+01 '<NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),EPS(0),MAXINT(1)>'\r\n");
+    if (c.setup == "silent") WriteFile("testmodel.mode", "silent\n");
+    testing::ProgramResult result = RunCommand(ShellQuote(CtlpBinary()) + " " + c.arguments);
+    EXPECT_EQ(result.status, 1) << c.arguments;
+    std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), std::max(c.start.size(), c.end.size())) << out;
+    EXPECT_EQ(out.substr(0, c.start.size()), c.start);
+    EXPECT_EQ(out.substr(out.size() - c.end.size()), c.end);
+    EXPECT_FALSE(testing::FileExists("res")) << "no evaluation may have run";
+  }
+}
+
+// The value the console shows for a real with 14 significant digits.
+std::string Real14(double v) {
+  std::ostringstream out;
+  out.precision(14);
+  out << v;
+  return out.str();
+}
+
+// A number as it comes back from a file written with "%.15e".
+double Through15e(double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.15e", v);
+  return std::strtod(buffer, nullptr);
+}
+
+// The block of one evaluation of the example at k (constant control), u0 and u1 (the two points
+// of the dynamic control), all in the model's units, with the unit-box coordinates x.
+std::string ExampleBlock(double xk, double xu0, double xu1) {
+  double k = 2 * xk, u0 = xu0, u1 = xu1;
+  double exp_x = 0.0;
+  for (int t = 1; t <= 4; ++t) {
+    double measured = Through15e(std::exp(-0.5 * t));
+    double model = Through15e(1.0 * std::exp(-k * t));
+    exp_x += std::fabs((measured - model) / measured);
+  }
+  double exp_y = 0.0;
+  for (int t : {1, 2, 6, 7}) {
+    double measured = t < 5 ? 0.3 : 0.8;
+    double model = t < 5 ? u0 : u1;
+    exp_y += std::fabs((measured - model) / measured);
+  }
+  const std::string x = " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),Expfilename(x.dat)>'";
+  const std::string y = " 0.000000000000000E+00 '<NAME(y),SRC(u),E|(exp),Expfilename(y.dat)>'";
+  const std::string z = " 0.000000000000000E+00 '<NAME(z),SRC(u),E|(ogr),OGRTYPE(+-),SI(1),"
+                        "EI(0.01),Ogrfilename(z.dat)>'";
+  return "\n\n\n u[0] " + Real14(xk) + "(" + Real14(k) + ")  \n u[1] " + Real14(xu0) + "(" +
+         Real14(u0) + ")   u[2] " + Real14(xu1) + "(" + Real14(u1) + ")  \n" +
+         "<-- Restrictions values -->\n 0. " + z + "\n\t0\n<-- End of Restrictions values -->\n" +
+         "0. EXP(" + x + ") = \n" + Real14(exp_x) + "\n1. EXP(" + y + ") = \n" + Real14(exp_y) +
+         "\nS(FUNC) = 1\nS(EXP) = " + Real14(exp_x + exp_y) +
+         "\n\nCurrent functional value = " + Real14(1 + exp_x + exp_y) + "\n";
+}
+
+std::string ExampleInit(const std::string& path) {
+  const std::string k = "NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),EPS(0.0001),MAXINT(1)";
+  const std::string u = "NAME(u),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.0001),MAXINT(2)";
+  return "Simprg path:" + path + "\n" + kStars + "CTLP programm init:\n" +
+         "Common parameters:\nUse old ctlp = 0\nParametrs for \"POISK\":\nEpsilon = 0.005\n"
+         "Iteration number = 1\nOmega(bounce) = 0.2\nSigma(cone's angel) = 0.05\n"
+         "Initial step = 1\nTeta(Scaning angel) = 0.377\n"
+         "Const ctlp varible found: 0.100000000000000E+01 '<" + k + ">'\n" +
+         Report("Parser: can't find attribute in the varible string", "AFTER", k) +
+         "Not using AFTER() value\n"
+         "Dinamic ctlp varible found:  0.500000000000000E+00 '<" + u + ">'\n" +
+         Report("Parser: can't find attribute in the varible string", "AFTER", u) +
+         "Not using AFTER() value\n"
+         "Experimental varible found:  0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),"
+         "Expfilename(x.dat)>'\n"
+         "Experimental varible found:  0.000000000000000E+00 '<NAME(y),SRC(u),E|(exp),"
+         "Expfilename(y.dat)>'\n"
+         "Ogr-Experimental varible found:  0.000000000000000E+00 '<NAME(z),SRC(u),E|(ogr),"
+         "OGRTYPE(+-),SI(1),EI(0.01),Ogrfilename(z.dat)>'\n"
+         "Dots number = 3\n";
+}
+
+TEST(SeededProgramTest, FitsTheExampleToItsKnownOptimum) {
+  ScopedWorkDir dir;
+  CopyExample();
+  testing::ProgramResult result =
+      RunCommand(ShellQuote(SeededBinary()) + " " + ShellQuote(TestModelBinary()));
+  ASSERT_EQ(result.status, 0) << result.out.substr(result.out.size() > 3000 ? result.out.size() - 3000 : 0);
+  std::string out = MaskReports(result.out);
+
+  // Everything up to the first evaluation of the search is independent of the random draws:
+  // the start point evaluated by the construction of the search and again by its run.
+  std::string start = ExampleBlock(0.5, 0.5, 0.5);
+  std::string expected = ExampleInit(TestModelBinary()) + start +
+                         "***********Init Poisk*************\n******x0***********\n0.5\n0.5\n"
+                         "0.5\n***********Run Poisk*************\n" + start;
+  ASSERT_GE(out.size(), expected.size());
+  EXPECT_EQ(out.substr(0, expected.size()), expected);
+
+  // The end: the block at the point found, the minimum and the times.
+  std::smatch m;
+  std::regex tail(
+      "\n u\\[0\\] ([-0-9.e]+)\\(([-0-9.e]+)\\)  \n u\\[1\\] ([-0-9.e]+)\\(([-0-9.e]+)\\)   "
+      "u\\[2\\] ([-0-9.e]+)\\(([-0-9.e]+)\\)  \n(?:(?!u\\[)[\\s\\S])*Current functional value = ([-0-9.e]+)\n"
+      "func minimum: ([-0-9.e]+)\nStart Time: 5/3/2008 9:7\nEnd Time: 5/3/2008 9:7\n$");
+  std::string last_block = out.substr(out.rfind("\n\n\n u[0] ") + 2);
+  ASSERT_TRUE(std::regex_search(last_block, m, tail)) << last_block;
+  EXPECT_NEAR(std::stod(m[2]), 0.5, 1e-3);  // decay rate
+  EXPECT_NEAR(std::stod(m[4]), 0.3, 1e-3);  // input before t = 5
+  EXPECT_NEAR(std::stod(m[6]), 0.8, 1e-3);  // input from t = 5
+  EXPECT_NEAR(std::stod(m[8]), 1.0, 1e-3);
+  EXPECT_EQ(m[7], m[8]);  // the final evaluation is at the point found
+
+  // One model run per evaluation block plus the one of the initialisation; every run found its
+  // result file removed, the backups identical and the files in form.
+  int blocks = 0;
+  for (std::size_t at = out.find("Current functional value"); at != std::string::npos;
+       at = out.find("Current functional value", at + 1))
+    ++blocks;
+  std::istringstream log(ReadFile("testmodel.log"));
+  int runs = 0;
+  for (std::string line; std::getline(log, line);) {
+    ++runs;
+    std::string prefix = "run " + std::to_string(runs) + ": requests " +
+                         (runs == 1 ? "10, rows 6, points 0" : "6, rows 6, points 3");
+    EXPECT_EQ(line, prefix + ", stale no, copies ok, format ok");
+  }
+  EXPECT_EQ(runs, blocks + 1);
+  EXPECT_GT(blocks, 20);
+  EXPECT_EQ(ReadFile("d_vrc_evol.###"), ReadFile("vrc_evol.###"));
+  EXPECT_EQ(ReadFile("d_vrp_evol.###"), ReadFile("vrp_evol.###"));
+  // The control-value files hold the point found: the value line of point 0 (the third line).
+  std::istringstream vrc(ReadFile("vrc_evol.###"));
+  std::string line;
+  for (int i = 0; i < 3; ++i) std::getline(vrc, line);
+  EXPECT_EQ(line.substr(line.find('\t')), "\t'<u(0)NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),"
+                                          "EPS(0.0001),MAXINT(1)>'\r");
+  EXPECT_NEAR(std::stod(line), std::stod(m[2]), 1e-12);
+}
+
+}  // namespace
+}  // namespace ctlp

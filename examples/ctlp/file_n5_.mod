@@ -1,0 +1,6 @@
+'ctlp example: control-value and result files'
+'vrc_evol.###'
+'vrp_evol.###'
+'dinpro.dat'
+'const.dat'
+'_di_.###'
