@@ -1,6 +1,7 @@
 #include "recio_unit.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -232,6 +233,20 @@ TEST_F(Units, ReadOnlyFileIsOpenedForReading) {
   EXPECT_EXIT(write(9, {"x"}), ::testing::ExitedWithCode(38),
               "^recio: severe \\(38\\): error during write, unit 9, file " + dir_ + "/ro\\.txt\n$");
   EXPECT_EQ(readFile("ro.txt"), "'kept'\n");
+}
+
+TEST_F(Units, ConsoleReadsStandardInput) {
+  writeFile("typed.txt", "  17 'x'\n23\n");
+  auto run = [] {
+    int fd = ::open("typed.txt", O_RDONLY);
+    dup2(fd, 0);
+    int32_t a = 0, b = 0;
+    Text<1> t;
+    read(kConsole, {a, t});
+    read(kConsole, {b});
+    std::exit(a + b + (t == "x" ? 1 : 0));
+  };
+  EXPECT_EXIT(run(), ::testing::ExitedWithCode(41), "");
 }
 
 TEST_F(Units, LongRecordsAndManyRecordsRoundTrip) {
