@@ -1,0 +1,137 @@
+// The constants file: read by end marker and by count, its text written anew, and the safe
+// replacement that leaves the old file untouched on any failure.
+#include "constants_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "record_files_test_util.h"
+
+namespace attrlist {
+namespace {
+
+using files_test::crlf;
+using files_test::InWorkDir;
+using files_test::parse;
+
+class ConstantsFileTest : public InWorkDir {
+ protected:
+  RecordStore store{1000, 10000, 100000};
+  std::vector<double> values;
+};
+
+const char* const kFile =
+    " 0.100000000000000E+01 '<NAME(k1),B(7)>'\r\n"
+    "2.5 \"<NAME(k2), B(7)>\"\r\n"
+    "\r\n"
+    "-0.15-149 '<NAME(k3)>' words after\r\n"
+    "  0.0   '<I(++++)>' CONSTANTS\r\n"
+    " 9.0 '<NOT(read)>'\r\n";
+
+TEST_F(ConstantsFileTest, ReadsToTheEndMarkerAndWritesTheSameFileBack) {
+  write("const.dat", kFile);
+  EXPECT_EQ(readConstantsToEndMarker(10, FileName("const.dat"), EndMarker("++++"), store, values), 3);
+  EXPECT_EQ(store.size(), 4);
+  EXPECT_EQ(values, (std::vector<double>{1.0, 2.5, -0.15e-149, 0.0}));
+  EXPECT_EQ(constantsFileText(store, values, 3, '\'', EndMarker("++++")),
+            crlf({" 0.100000000000000E+01 '<NAME(k1),B(7)>'", " 0.250000000000000E+01 '<NAME(k2),B(7)>'",
+                  "-0.150000000000000-149 '<NAME(k3)>'", "  0.0   '<I(++++)>' CONSTANTS"}));
+  // Another quote character and end marker in the terminator, whatever the old one held.
+  EXPECT_EQ(constantsFileText(store, values, 1, '"', EndMarker("#")),
+            crlf({" 0.100000000000000E+01 \"<NAME(k1),B(7)>\"", "  0.0   \"<I(#   )>\" CONSTANTS"}));
+}
+
+TEST_F(ConstantsFileTest, WhatFollowsTheConstantsReadByCount) {
+  struct Case {
+    const char* what;
+    const char* content;
+    int32_t count;
+    ConstantsTail tail;
+  };
+  const Case cases[] = {
+      {"terminator next", kFile, 3, ConstantsTail::kEnd},
+      {"no terminator, end of file", " 1.0 '<A(x)>'\n 2.0 '<B(y)>'\n", 2, ConstantsTail::kEnd},
+      {"only blank lines after", " 1.0 '<A(x)>'\n \t\n\r\n", 1, ConstantsTail::kEnd},
+      {"a constant more", kFile, 2, ConstantsTail::kMoreConstants},
+      {"no constant at all", "  0.0   '<I(++++)>' CONSTANTS\n", 0, ConstantsTail::kEnd},
+  };
+  for (const Case& c : cases) {
+    store.clear();
+    values.clear();
+    write("const.dat", c.content);
+    ConstantsTail tail = ConstantsTail::kMoreConstants == c.tail ? ConstantsTail::kEnd : ConstantsTail::kMoreConstants;
+    readConstantsByCount(3, FileName("const.dat"), c.count, store, values, EndMarker("++++"), &tail);
+    EXPECT_EQ(tail, c.tail) << c.what;
+    EXPECT_EQ(store.size(), c.count) << c.what;
+    EXPECT_EQ(values.size(), static_cast<size_t>(c.count)) << c.what;
+  }
+}
+
+TEST_F(ConstantsFileTest, ReadByCountTakesTheTerminatorAsAConstantWhenAskedTo) {
+  write("const.dat", kFile);
+  readConstantsByCount(3, FileName("const.dat"), 4, store, values, EndMarker("++++"));
+  EXPECT_EQ(store.text(4), "I++++");
+  EXPECT_TRUE(holdsEndMarker(store.text(4), EndMarker("++++")));
+}
+
+TEST_F(ConstantsFileTest, ReplacementKeepsPermissionsAndLinks) {
+  write("real.dat", "old\r\n");
+  ASSERT_EQ(chmod(path("real.dat").c_str(), 0640), 0);
+  ASSERT_EQ(symlink("real.dat", path("link.dat").c_str()), 0);
+  replaceFile(3, FileName("link.dat"), "new\r\n");
+  EXPECT_EQ(read("real.dat"), "new\r\n");
+  struct stat st;
+  ASSERT_EQ(lstat(path("link.dat").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(stat(path("real.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"link.dat", "real.dat"}));
+}
+
+TEST_F(ConstantsFileTest, ReplacementReachesTheFileNamedInAnotherCase) {
+  write("CONST.DAT", "old\r\n");
+  replaceFile(3, FileName("const.dat"), "new\r\n");
+  EXPECT_EQ(entries(), (std::vector<std::string>{"CONST.DAT"}));
+  EXPECT_EQ(read("CONST.DAT"), "new\r\n");
+}
+
+TEST_F(ConstantsFileTest, AFailedWriteLeavesTheOldFileAndNoNewOne) {
+  write("const.dat", kFile);
+  const std::string big(100000, 'x');
+  EXPECT_EXIT(
+      {
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = 1000;
+        setrlimit(RLIMIT_FSIZE, &rl);
+        replaceFile(3, FileName("const.dat"), big);
+      },
+      ::testing::ExitedWithCode(38), "recio: severe \\(38\\): error during write, unit 3, file " + path("const.dat"));
+  EXPECT_EQ(read("const.dat"), kFile);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+TEST_F(ConstantsFileTest, ARecordTooLongToWriteEndsTheRunBeforeAnythingIsWritten) {
+  write("const.dat", kFile);
+  std::string record = "<";
+  for (int i = 0; i < 95; ++i) record += "AB(x)";
+  record += ">";
+  store.append(parse("<A(1)>"));
+  store.append(parse(record));
+  values = {1.0, 2.0};
+  EXPECT_EXIT(writeConstantsFile(3, FileName("const.dat"), store, values, 2, '\'', EndMarker("++++")),
+              ::testing::ExitedWithCode(161), "array bounds exceeded");
+  EXPECT_EQ(read("const.dat"), kFile);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+TEST_F(ConstantsFileTest, WritesANewFileWhereNoneWas) {
+  store.append(parse("<A(1)>"));
+  values = {1e100};
+  writeConstantsFile(3, FileName("fresh.dat"), store, values, 1, '\'', EndMarker("++++"));
+  EXPECT_EQ(read("fresh.dat"), crlf({" 0.100000000000000+101 '<A(1)>'", "  0.0   '<I(++++)>' CONSTANTS"}));
+}
+
+}  // namespace
+}  // namespace attrlist
