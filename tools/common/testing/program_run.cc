@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -53,14 +55,10 @@ WorkDir::WorkDir() {
   buf.push_back('\0');
   if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
   path_ = buf.data();
-  // The tool's console output is kept beside the working directory, so that it never shows
-  // among the files the tool writes.
-  mkdir((path_ + ".console").c_str(), 0700);
 }
 
 WorkDir::~WorkDir() {
   removeTree(path_);
-  removeTree(path_ + ".console");
 }
 
 std::string WorkDir::pathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
@@ -92,19 +90,21 @@ std::vector<std::string> WorkDir::entries() const {
 }
 
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits) {
-  const std::string outPath = dir.path() + ".console/out";
-  const std::string errPath = dir.path() + ".console/err";
+  // Console output goes through pipes, so that a file-size limit given to the run bounds only
+  // the files the program writes.
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     int in = open("/dev/null", O_RDONLY);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (in < 0 || out < 0 || err < 0) _exit(126);
+    if (in < 0) _exit(126);
     dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
+    dup2(out[1], 1);
+    dup2(err[1], 2);
+    close(out[0]);
+    close(err[0]);
     if (limits.fileSizeBytes >= 0) {
       struct rlimit rl;
       rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.fileSizeBytes);
@@ -113,17 +113,35 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  close(out[1]);
+  close(err[1]);
+  RunResult r;
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* sinks[2] = {&r.out, &r.err};
+  int live = 2;
+  char buf[65536];
+  while (live > 0) {
+    if (poll(fds, 2, -1) < 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        sinks[i]->append(buf, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --live;
+      }
+    }
+  }
   int status = 0;
   while (waitpid(pid, &status, 0) < 0) {
   }
-  RunResult r;
   if (WIFEXITED(status)) {
     r.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     r.signal = WTERMSIG(status);
   }
-  r.out = slurp(outPath);
-  r.err = slurp(errPath);
   return r;
 }
 

@@ -1,0 +1,209 @@
+// cofill run end to end in a working directory of its own: the merged constants file, the
+// listings and the console output byte for byte; the stop flag, the refusal and the failures
+// that must leave the constants file as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "testing/program_run.h"
+
+namespace {
+
+using tools::testing::consoleTextWrite;
+using tools::testing::fileLines;
+using tools::testing::padded;
+using tools::testing::RunResult;
+using tools::testing::WorkDir;
+
+std::string cofillPath() { return tools::testing::programPath("cofill", COFILL_PROGRAM); }
+
+std::string echo(const char* name) { return consoleTextWrite({padded(name, 479)}); }
+std::string echo(const char* name, const char* flag) { return consoleTextWrite({padded(name, 479), padded(flag, 479)}); }
+
+std::string echoes(const char* stopFlag, const char* listingFlag) {
+  return echo("marker.txt") + echo("values.syn") + echo("values.lst", "<da>") + echo("names.syn") +
+         echo("names.lst", "<da>") + echo("ext.par") + echo("const.dat") + echo("over.dat", stopFlag) +
+         echo("over.lst", listingFlag);
+}
+
+std::string control(const char* stopFlag, const char* listingFlag) {
+  return std::string("'unused'\n'ext.par'\n'struct.dat'\n'prod.dat'\n'const.dat'\n'x'\n'cols.dat'\n'rows.dat'\n'y'\n") +
+         "'over.dat' '" + stopFlag + "' 'over.lst' '" + listingFlag + "'\n";
+}
+
+std::string parameters(int constants) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, "  100.0\n    1.0\n     3\n     0\n     0\n    10\n     2\n%6d\n     1.0\n", constants);
+  return buf;
+}
+
+const char* const kConstants =
+    " 0.100000000000000E+01 '<NAME(k1),B(7)>'\r\n"
+    " 2.0 '<N(k2), BLOCK(7)>'\r\n"
+    " 3 \"<NAME(kone),B(8)>\"\r\n"
+    " 4.0 '<NAME(k3),B(7),~T(x)>'\r\n"
+    " 5.0 '<%NAME(k8),B(9)>'\r\n"
+    " 6.0 '<NAME(degradation),B(7)>'\r\n"
+    "  0.0   '<I(++++)>' CONSTANTS\r\n";
+
+// Synonyms on both sides, a wildcard, a "~" constant, later records winning, a line as the
+// fitters write it, and the end-marker record taking part in the merge.
+const char* const kOverrides =
+    "10.0 '<NAME(k1)>'\n"
+    "20.0 '<B(7)>'\n"
+    "30.0 '<NAME(k?),B(8)>'\n"
+    "\n"
+    "40.0 '<NAME(deg1)>'\n"
+    "7.5\t'<N(k8)>'\n"
+    "50.0 '<@E(++++),NAME(k2)>'\n"
+    "99.0 '<B(7)>'\n";
+
+void writeFixture(const WorkDir& dir) {
+  dir.write("APOSTROF.TXT", " '\n");
+  dir.write("FILE_N1_.MOD",
+            "'marker.txt' '<no>'\n'values.syn' 'values.lst' '<da>'\n'names.syn' 'names.lst' '<da>'\nrest\n");
+  dir.write("marker.txt", "++++ eeee\n");
+  dir.write("values.syn", "'<SINONIM(k1,kone)>'\n'<SINONIM(deg*,degr)>'\n'<I(++++)>'\n");
+  dir.write("names.syn", "1\n%\n'<SINONIM(NAME,N)>'\n'<SINONIM(B,BLOCK)>'\n'<I(++++)>'\n");
+  dir.write("FILE_N3_.MOD", control("<da>", "<da>"));
+  dir.write("ext.par", parameters(6));
+  dir.write("const.dat", kConstants);
+  dir.write("over.dat", kOverrides);
+}
+
+TEST(CofillRun, MergesTheOverrideValuesAndRewritesTheConstantsFile) {
+  WorkDir dir;
+  writeFixture(dir);
+  RunResult r = tools::testing::runProgram(cofillPath(), dir);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, echoes("<da>", "<da>"));
+  EXPECT_EQ(dir.read("const.dat"), fileLines({" 0.200000000000000E+02 '<NAME(k1),B(7)>'",
+                                              " 0.500000000000000E+02 '<NAME(k2),B(7)>'",
+                                              " 0.300000000000000E+02 '<NAME(kone),B(8)>'",
+                                              " 0.400000000000000E+01 '<NAME(k3),B(7),~T(x)>'",
+                                              " 0.750000000000000E+01 '<NAME%(k8),B(9)>'",
+                                              " 0.400000000000000E+02 '<NAME(degradation),B(7)>'",
+                                              "  0.0   '<I(++++)>' CONSTANTS"}));
+  EXPECT_EQ(dir.read("over.lst"), fileLines({" 0.100000000000000E+02 '<NAME(k1)>'     {in}",
+                                             " 0.200000000000000E+02 '<B(7)>'     {in}",
+                                             " 0.300000000000000E+02 '<NAME(k?),B(8)>'     {in}",
+                                             " 0.400000000000000E+02 '<NAME(deg1)>'     {in}",
+                                             " 0.750000000000000E+01 '<NAME(k8)>'     {in}",
+                                             " 0.500000000000000E+02 '<@E(++++),NAME(k2)>'     {in}"}));
+  EXPECT_EQ(dir.read("values.lst"), fileLines({" 0.000000000000000E+00 '<SINONIM(k1,kone)>'      {ua}",
+                                               " 0.000000000000000E+00 '<SINONIM(deg*,degr)>'      {ua}",
+                                               " 0.000000000000000E+00 '<I(++++)>'      {ua}"}));
+  EXPECT_EQ(dir.read("names.lst"), fileLines({" 0.000000000000000E+00 '<SINONIM(NAME,N)>'      {ua}",
+                                              " 0.000000000000000E+00 '<SINONIM(B,BLOCK)>'      {ua}",
+                                              " 0.000000000000000E+00 '<I(++++)>'      {ua}"}));
+}
+
+TEST(CofillRun, StopFlagNoLeavesEverythingAsItWas) {
+  for (const char* flag : {"<no>", "<no>stop"}) {
+    WorkDir dir;
+    writeFixture(dir);
+    std::remove(dir.pathOf("over.dat").c_str());
+    dir.write("FILE_N3_.MOD", control(flag, "<da>"));
+    RunResult r = tools::testing::runProgram(cofillPath(), dir);
+    EXPECT_EQ(r.exitStatus, 0) << flag;
+    EXPECT_EQ(r.err, "") << flag;
+    EXPECT_EQ(r.out, echoes(flag, "<da>")) << flag;
+    EXPECT_EQ(dir.read("const.dat"), kConstants) << flag;
+    EXPECT_FALSE(dir.exists("over.dat")) << flag;
+    EXPECT_FALSE(dir.exists("over.lst")) << flag;
+  }
+}
+
+TEST(CofillRun, OnlyTheFirstFourCharactersOfTheFlagsCount) {
+  struct Case {
+    const char* stop;
+    const char* listing;
+    bool listed;
+  };
+  const Case cases[] = {{"<NO>", "<da>x", true}, {"<da>", "<DA>", false}, {"no", "<no>", false}};
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    dir.write("FILE_N3_.MOD", control(c.stop, c.listing));
+    RunResult r = tools::testing::runProgram(cofillPath(), dir);
+    EXPECT_EQ(r.exitStatus, 0) << c.stop << r.err;
+    EXPECT_EQ(r.out, echoes(c.stop, c.listing));
+    EXPECT_NE(dir.read("const.dat"), kConstants) << c.stop;
+    EXPECT_EQ(dir.exists("over.lst"), c.listed) << c.listing;
+  }
+}
+
+TEST(CofillRun, RefusesAConstantCountThatDiffersFromTheFile) {
+  for (int count : {5, 7, 0}) {
+    WorkDir dir;
+    writeFixture(dir);
+    dir.write("ext.par", parameters(count));
+    RunResult r = tools::testing::runProgram(cofillPath(), dir);
+    EXPECT_EQ(r.exitStatus, 1) << count;
+    char line[128];
+    std::snprintf(line, sizeof line, "  error: chislo konstant v faile%12d  ne ravno NSR%12d\n", 6, count);
+    EXPECT_EQ(r.out, echoes("<da>", "<da>") + line) << count;
+    EXPECT_EQ(dir.read("const.dat"), kConstants) << count;
+    EXPECT_FALSE(dir.exists("over.lst")) << count;
+  }
+}
+
+TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {
+  struct Case {
+    const char* what;
+    const char* file;  // replaced, or removed when content is null
+    const char* content;
+    int status;
+    std::string err;   // first line of the error output, "%s" standing for the file's path
+    std::string outTail;
+  };
+  const Case cases[] = {
+      {"missing override file", "over.dat", nullptr, 24, "recio: severe (24): end-of-file during read, unit 13, file %s", ""},
+      {"override list without end marker", "over.dat", "1.0 '<B(7)>'\n", 24,
+       "recio: severe (24): end-of-file during read, unit 13, file %s", ""},
+      {"constants without end marker", "const.dat", " 1.0 '<NAME(k1),B(7)>'\r\n", 24,
+       "recio: severe (24): end-of-file during read, unit 10, file %s", ""},
+      {"override record without <", "over.dat", "1.0 'B(7)'\n", 1, "", "  stop: stroka ne soderjit bukvu <\n"},
+      {"override value missing", "over.dat", "'<B(7)>'\n", 64, "recio: severe (64): input conversion error, unit 13, file %s",
+       ""},
+      {"missing name-synonym file", "names.syn", nullptr, 24,
+       "recio: severe (24): end-of-file during read, unit 10, file %s", ""},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    const std::string before = c.file == std::string("const.dat") && c.content ? c.content : kConstants;
+    if (c.content == nullptr) {
+      std::remove(dir.pathOf(c.file).c_str());
+    } else {
+      dir.write(c.file, c.content);
+    }
+    RunResult r = tools::testing::runProgram(cofillPath(), dir);
+    EXPECT_EQ(r.exitStatus, c.status) << c.what;
+    std::string wantErr = c.err;
+    if (size_t at = wantErr.find("%s"); at != std::string::npos) wantErr.replace(at, 2, dir.pathOf(c.file));
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') == std::string::npos ? 0 : r.err.find('\n')), wantErr) << c.what;
+    EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), c.outTail.size())), c.outTail) << c.what;
+    EXPECT_EQ(dir.read("const.dat"), before) << c.what;
+  }
+}
+
+TEST(CofillRun, AFailedRewriteLeavesTheOriginalIntact) {
+  WorkDir dir;
+  writeFixture(dir);
+  dir.write("FILE_N3_.MOD", control("<da>", "<no>"));
+  // Room for the dictionary listings (about 170 bytes each), not for the new constants file.
+  tools::testing::RunLimits limits;
+  limits.fileSizeBytes = 250;
+  RunResult r = tools::testing::runProgram(cofillPath(), dir, limits);
+  EXPECT_EQ(r.exitStatus, 38);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
+  EXPECT_EQ(dir.read("const.dat"), kConstants);
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat",
+                                                     "ext.par", "marker.txt", "names.lst", "names.syn", "over.dat",
+                                                     "values.lst", "values.syn"}));
+}
+
+}  // namespace

@@ -1,0 +1,223 @@
+// mezur run end to end in a working directory of its own: the rewritten constants file, the
+// dictionary listing and the console output byte for byte; the refusals and failures that must
+// leave the constants file as it was.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+
+#include "format_number.h"
+#include "testing/program_run.h"
+
+namespace {
+
+using tools::testing::consoleTextWrite;
+using tools::testing::fileLines;
+using tools::testing::padded;
+using tools::testing::RunResult;
+using tools::testing::WorkDir;
+
+std::string mezurPath() { return tools::testing::programPath("mezur", MEZUR_PROGRAM); }
+
+std::string echo(const char* name) { return consoleTextWrite({padded(name, 479)}); }
+
+// Console lines of the seven names echoed by a run that gets past the third control file.
+std::string echoes() {
+  return echo("marker.txt") + echo("names.syn") + consoleTextWrite({padded("names.lst", 479), padded("<da>", 32)}) +
+         echo("ext.par") + echo("struct.dat") + echo("prod.dat") + echo("const.dat");
+}
+
+// Four blocks of the types 38, 39, 10 and 55 owning 1, 2, 2 and 1 constants, factor 2.
+const char* const kConstants =
+    "  6.0 '<NAME(k1), B(1)>'\r\n"
+    " 0.8E+01 '<NAME(k2),B(2)>'\r\n"
+    "4 \"<NAME(k3),B(2)>\"\r\n"
+    "\r\n"
+    " 0.15-149 '<N(k4),B(3)>' trailing words\r\n"
+    "-2.5,'<NAME(k5),B(3)>'\r\n"
+    " 7.0 '<$KONST%(x),B(4)>'\r\n"
+    "  0.0   '<I(++++)>' CONSTANTS\r\n";
+
+const char* const kStructure =
+    "METKA\n   38   39   10   55\n"
+    "IREJM\n    0    0    0    0\n"
+    "NPC\n      0      1      2      3      4\n"
+    "NPM\n      1      2\n"
+    "KPC\n      0      1      3      5      6\n";
+
+std::string parameters(int blocks, int products, int npm, int constants, const char* factor) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "  100.0\n    1.0\n%6d\n     0\n     0\n%6d\n%6d\n%6d\n  %s\n", blocks, products,
+                npm, constants, factor);
+  return buf;
+}
+
+void writeFixture(const WorkDir& dir) {
+  dir.write("APOSTROF.TXT", " '\r\n");
+  dir.write("FILE_N1_.MOD",
+            "'marker.txt' '<no>'\n'values.syn' 'values.lst' '<da>'\n'names.syn' 'names.lst' '<da>'\n");
+  dir.write("marker.txt", "++++\n");
+  dir.write("names.syn", "2\n% $\n'<SINONIM(NAME,N)>'\n'<SINONIM(K,KONST)>'\n'<I(++++)>'\n'<SINONIM(X,Y)>'\n");
+  dir.write("FILE_N3_.MOD", "'unused'\n'ext.par'\n'struct.dat'\n'prod.dat'\n'const.dat'\n");
+  dir.write("ext.par", parameters(4, 3, 2, 6, "2.0"));
+  dir.write("struct.dat", kStructure);
+  dir.write("prod.dat", " 1.0 '<P(a)>'\n2.0\n3.0 junk\n");
+  dir.write("const.dat", kConstants);
+}
+
+TEST(MezurRun, RescalesByBlockTypeAndRewritesTheConstantsFile) {
+  WorkDir dir;
+  writeFixture(dir);
+  RunResult r = tools::testing::runProgram(mezurPath(), dir);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(r.out, echoes());
+  EXPECT_EQ(dir.read("const.dat"), fileLines({" 0.150000000000000E+01 '<NAME(k1),B(1)>'",
+                                              " 0.200000000000000E+01 '<NAME(k2),B(2)>'",
+                                              " 0.200000000000000E+01 '<NAME(k3),B(2)>'",
+                                              " 0.300000000000000-149 '<NAME(k4),B(3)>'",
+                                              "-0.500000000000000E+01 '<NAME(k5),B(3)>'",
+                                              " 0.700000000000000E+01 '<K$%(x),B(4)>'",
+                                              "  0.0   '<I(++++)>' CONSTANTS"}));
+  EXPECT_EQ(dir.read("names.lst"), fileLines({" '<SINONIM(NAME,N)>'      {ua}", " '<SINONIM(K,KONST)>'      {ua}",
+                                              " '<I(++++)>'      {ua}"}));
+  // No value-synonym table: record 2 is read and its files neither opened nor created.
+  EXPECT_FALSE(dir.exists("values.syn"));
+  EXPECT_FALSE(dir.exists("values.lst"));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat",
+                                                     "ext.par", "marker.txt", "names.lst", "names.syn", "prod.dat",
+                                                     "struct.dat"}));
+}
+
+TEST(MezurRun, EveryTypeCodeWithAFactorThatIsNotOne) {
+  // Blocks of the types -1 to 74, each owning three constants 8, 4 and 2 (block I's constants
+  // are 3I-2 to 3I), factor 0.5.
+  const int first = -1, last = 74, blocks = last - first + 1;
+  const double e = 0.5;
+  std::set<int> dividedOnce, firstTimes, secondTimes;
+  for (int c : {1, 2, 8, 12, 19, 24, 26, 29, 32, 33, 34, 35, 36, 40, 41, 42, 43, 44, 45}) dividedOnce.insert(c);
+  for (int c = 47; c <= 54; ++c) dividedOnce.insert(c);
+  for (int c = 56; c <= 72; ++c) dividedOnce.insert(c);
+  for (int c : {4, 5, 6, 9, 15, 20, 21, 22, 23, 25}) firstTimes.insert(c);
+  for (int c : {16, 17, 18, 27, 28, 30, 31, 46}) secondTimes.insert(c);
+
+  std::string metka = "METKA\n", modes = "IREJM\n", npc = "NPC\n", kpc = "KPC\n", constants;
+  std::vector<std::string> want;
+  auto listLine = [](std::string& list, int value, int width, int index, int count) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%*d", width, value);
+    list += buf;
+    if (index % 10 == 9 || index == count - 1) list += "\n";
+  };
+  for (int i = 0; i < blocks; ++i) {
+    const int type = first + i;
+    listLine(metka, type, 5, i, blocks);
+    listLine(modes, 0, 5, i, blocks);
+    double v[3] = {8.0, 4.0, 2.0};
+    if (dividedOnce.count(type)) v[0] = v[0] / e;
+    if (firstTimes.count(type)) v[0] = e * v[0];
+    if (type == 10) v[0] = e * v[0], v[1] = e * v[1];
+    if (secondTimes.count(type)) v[1] = e * v[1];
+    if (type == 38) v[0] = v[0] / e / e;
+    if (type == 39) v[0] = v[0] / e / e, v[1] = v[1] / e, v[2] = v[2] / e;
+    for (int n = 0; n < 3; ++n) {
+      const std::string rec = "<C(" + std::to_string(n + 1) + "),T(" + std::to_string(type) + ")>";
+      constants += std::to_string(8 >> n) + " '" + rec + "'\n";
+      std::string line;
+      recio::appendEw(line, v[n], 22, 15);
+      want.push_back(line + " '" + rec + "'");
+    }
+  }
+  for (int i = 0; i <= blocks; ++i) {
+    listLine(npc, 0, 7, i, blocks + 1);
+    listLine(kpc, 3 * i, 7, i, blocks + 1);
+  }
+  want.push_back("  0.0   '<I(++++)>' CONSTANTS");
+  WorkDir dir;
+  writeFixture(dir);
+  dir.write("ext.par", parameters(blocks, 0, 0, 3 * blocks, "0.5"));
+  dir.write("struct.dat", metka + modes + npc + "NPM\n\n" + kpc);
+  dir.write("const.dat", constants + "0 '<I(++++)>'\n");
+  RunResult r = tools::testing::runProgram(mezurPath(), dir);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(dir.read("const.dat"), fileLines(want));
+}
+
+TEST(MezurRun, RefusalsLeaveTheConstantsFileAsItWas) {
+  struct Case {
+    const char* what;
+    std::string parameters, structure;
+    std::string message;  // the console line after the echoes
+  };
+  auto line = [](const char* text, int number) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%12d", number);
+    return std::string(" ") + text + buf + "\n";
+  };
+  std::string kpcShort = kStructure;
+  kpcShort.replace(kpcShort.rfind("      5      6"), 14, "      4      6");
+  std::string typeTwo = kStructure;
+  typeTwo.replace(typeTwo.find("   55"), 5, "   16");
+  const Case cases[] = {
+      {"a constant count one too large", parameters(4, 3, 2, 7, "2.0"), kStructure,
+       line(" error: chislo konstant v faile ne ravno NSR", 7)},
+      {"a constant count one too small", parameters(4, 3, 2, 5, "2.0"), kStructure,
+       line(" error: chislo konstant v faile ne ravno NSR", 5)},
+      {"a block owning fewer constants than its rule touches", parameters(4, 3, 2, 6, "2.0"), typeTwo,
+       line(" error: blok imeet menshe konstant, chem trebuet ego tip, blok", 4)},
+      {"pointers that skip a constant", parameters(4, 3, 2, 6, "2.0"), kpcShort,
+       line(" error: blok imeet menshe konstant, chem trebuet ego tip, blok", 3)},
+      {"a zero factor where a rule divides", parameters(4, 3, 2, 6, "0.0"), kStructure,
+       line(" error: delenie na nulevoj mnozhitel edinic, blok", 1)},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    dir.write("ext.par", c.parameters);
+    dir.write("struct.dat", c.structure);
+    RunResult r = tools::testing::runProgram(mezurPath(), dir);
+    EXPECT_EQ(r.exitStatus, 1) << c.what;
+    EXPECT_EQ(r.out, echoes() + c.message) << c.what;
+    EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
+    EXPECT_EQ(dir.entries().size(), 10u) << c.what;
+  }
+}
+
+TEST(MezurRun, MissingInputEndsTheRunWithItsUnitAndPath) {
+  struct Case {
+    const char* missing;
+    int unit;
+  };
+  const Case cases[] = {{"APOSTROF.TXT", 2}, {"marker.txt", 10}, {"names.syn", 10}, {"ext.par", 1},
+                        {"struct.dat", 1},   {"prod.dat", 7},    {"const.dat", 3}};
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    std::remove(dir.pathOf(c.missing).c_str());
+    RunResult r = tools::testing::runProgram(mezurPath(), dir);
+    EXPECT_EQ(r.exitStatus, 24) << c.missing;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (24): end-of-file during read, unit " +
+                                                         std::to_string(c.unit) + ", file " + dir.pathOf(c.missing) +
+                                                         "\n")
+        << c.missing;
+    if (std::string(c.missing) != "const.dat") {
+      EXPECT_EQ(dir.read("const.dat"), kConstants) << c.missing;
+    }
+  }
+}
+
+TEST(MezurRun, AFailedRewriteLeavesTheOriginalIntact) {
+  WorkDir dir;
+  writeFixture(dir);
+  // Room for the dictionary listing, not for the new constants file.
+  tools::testing::RunLimits limits;
+  limits.fileSizeBytes = 150;
+  RunResult r = tools::testing::runProgram(mezurPath(), dir, limits);
+  EXPECT_EQ(r.exitStatus, 38);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+            "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
+  EXPECT_EQ(dir.read("const.dat"), kConstants);
+  EXPECT_EQ(dir.entries().size(), 10u);  // no new file left behind
+}
+
+}  // namespace
