@@ -1,5 +1,7 @@
 #include "candidate_file.h"
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -40,7 +42,10 @@ TEST(CandidateFile, UnwritableFileIsReported) {
   const double genes[] = {1.0};
   EXPECT_FALSE(writeCandidateFile(dir.file("no/such/dir/cand.txt"), genes, 1, {"x"}));
   EXPECT_FALSE(writeCandidateFile(dir.path(), genes, 1, {"x"}));  // A directory.
-  EXPECT_FALSE(writeCandidateFile("/dev/full", genes, 1, {"x"}));  // Fails on write.
+  struct stat full;
+  if (stat("/dev/full", &full) == 0 && S_ISCHR(full.st_mode)) {
+    EXPECT_FALSE(writeCandidateFile("/dev/full", genes, 1, {"x"}));  // Fails on write.
+  }
 }
 
 }  // namespace
