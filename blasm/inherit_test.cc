@@ -128,5 +128,59 @@ TEST(InheritDeathTest, HundredFirstAttributeIsTheCapacityFailure) {
               "array bounds exceeded");
 }
 
+
+using Slot = std::pair<std::string, std::string>;
+
+attrlist::UnpackedList unpacked(const std::vector<Slot>& slots) {
+  attrlist::UnpackedList l;
+  for (const auto& [name, value] : slots) {
+    l.names[l.count] = std::string_view(name);
+    l.values[l.count] = std::string_view(value);
+    l.nameLengths[l.count] = static_cast<int32_t>(name.size());
+    l.valueLengths[l.count] = static_cast<int32_t>(value.size());
+    ++l.count;
+  }
+  return l;
+}
+
+struct CombineCase {
+  const char* name;
+  Slot a;
+  Slot b;
+  Slot c;
+};
+
+TEST(Combine, PositionByPositionUnderAKey) {
+  attrlist::resetRunTables();
+  attrlist::specialCharacters().assign("#-+");
+  const CombineCase cases[] = {
+      {"ReceiverEmptyTakesGiver", {"X", "a"}, {"", ""}, {"X", "a"}},
+      {"ReceiverEmptyTakesMinusGiver", {"X-", "a"}, {"", ""}, {"X-", "a"}},
+      {"PlusGiverKeepsEmptyReceiver", {"X+", "a"}, {"", ""}, {"", ""}},
+      {"HashReceiverWins", {"X", "a"}, {"Y#", "b"}, {"Y#", "b"}},
+      {"MinusReceiverWins", {"X-", "a"}, {"Y-", "b"}, {"Y-", "b"}},
+      {"HashGiverYieldsToReceiver", {"X#", "a"}, {"Y", "b"}, {"Y", "b"}},
+      {"ReceiverNameWithGiverValue", {"X", "abc"}, {"Y", ""}, {"Y", "abc"}},
+      {"PatternFilledFromGiver", {"X", "abcdef"}, {"Y", "Q?*"}, {"Y", "Qbcdef"}},
+      {"PatternWithoutTrailingStar", {"X", "abcdef"}, {"Y", "?z"}, {"Y", "az"}},
+      {"PatternPastGiverValueIsBlank", {"X", "ab"}, {"Y", "???"}, {"Y", "ab"}},
+      {"PlusReceiverTakesPattern", {"X-", "ab"}, {"Y+", "?"}, {"Y+", "a"}},
+      {"OtherNameLeavesSlotEmpty", {"Z", "a"}, {"Y", "b"}, {"", ""}},
+      {"LastMarkMinusPasses", {"X#-", "a"}, {"", ""}, {"X#-", "a"}},
+      {"LastMarkHashHolds", {"X-#", "a"}, {"", ""}, {"", ""}},
+  };
+  for (const CombineCase& c : cases) {
+    // Two positions: the case, and a position whose giver name is not the key.
+    const attrlist::UnpackedList a = unpacked({c.a, {"W", "w"}});
+    const attrlist::UnpackedList b = unpacked({c.b, {"V", "v"}});
+    attrlist::UnpackedList out = unpacked({{"old", "old"}, {"old", "old"}, {"old", "old"}});
+    PDKATR(a, b, out, "X");
+    EXPECT_EQ(out.count, 2) << c.name;
+    EXPECT_EQ(Slot(std::string(out.name(0)), std::string(out.value(0))), c.c) << c.name;
+    EXPECT_EQ(Slot(std::string(out.name(1)), std::string(out.value(1))), Slot("", "")) << c.name;
+  }
+  attrlist::resetRunTables();
+}
+
 }  // namespace
 }  // namespace blasm
