@@ -33,7 +33,7 @@ std::string control(const char* stopFlag, const char* listingFlag) {
 
 std::string parameters(int constants) {
   char buf[128];
-  std::snprintf(buf, sizeof buf, "  100.0\n    1.0\n     3\n     0\n     0\n    10\n     2\n%6d\n     1.0\n", constants);
+  std::snprintf(buf, sizeof buf, "  100.0\n    1.0\n     3\n     0\n     0\n    10\n     2\n  %6d\n     1.0\n", constants);
   return buf;
 }
 
@@ -147,6 +147,16 @@ TEST(CofillRun, RefusesAConstantCountThatDiffersFromTheFile) {
     EXPECT_EQ(dir.read("const.dat"), kConstants) << count;
     EXPECT_FALSE(dir.exists("over.lst")) << count;
   }
+}
+
+TEST(CofillRun, ACountBeyondTheConstantStoreIsTheCapacityFailure) {
+  WorkDir dir;
+  writeFixture(dir);
+  dir.write("ext.par", parameters(150001));
+  RunResult r = tools::testing::runProgram(cofillPath(), dir);
+  EXPECT_EQ(r.exitStatus, 161);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (161): Program Exception - array bounds exceeded\n");
+  EXPECT_EQ(dir.read("const.dat"), kConstants);
 }
 
 TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {

@@ -47,7 +47,7 @@ const char* const kStructure =
 
 std::string parameters(int blocks, int products, int npm, int constants, const char* factor) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "  100.0\n    1.0\n%6d\n     0\n     0\n%6d\n%6d\n%6d\n  %s\n", blocks, products,
+  std::snprintf(buf, sizeof buf, "  100.0\n    1.0\n  %6d\n     0\n     0\n  %6d\n  %6d\n  %6d\n  %s\n", blocks, products,
                 npm, constants, factor);
   return buf;
 }
@@ -169,6 +169,8 @@ TEST(MezurRun, RefusalsLeaveTheConstantsFileAsItWas) {
        line(" error: blok imeet menshe konstant, chem trebuet ego tip, blok", 3)},
       {"a zero factor where a rule divides", parameters(4, 3, 2, 6, "0.0"), kStructure,
        line(" error: delenie na nulevoj mnozhitel edinic, blok", 1)},
+      {"a result that is not finite", parameters(4, 3, 2, 6, "1.0E+308"), kStructure,
+       line(" error: rezultat peresheta ne chislo, konstanta", 5)},
   };
   for (const Case& c : cases) {
     WorkDir dir;
