@@ -6,6 +6,7 @@
 
 #include "inherit.h"
 #include "recio.h"
+#include "record_files.h"
 #include "record_ops.h"
 
 namespace blasm {
@@ -51,21 +52,17 @@ void readBlockTypeLibrary(BlasmRun& run) {
   rec.echo(kFileNameLength);
   rec.open(kLibraryUnit);
   run.library.clear();
-  run.blockTypeCount = 0;
-  Text<kLineLength> line;
-  PackedList result;
-  for (;;) {
-    recio::read(kLibraryUnit, {line});
-    parseRecordLine(line, result);
-    ++run.blockTypeCount;
-    run.library.append(result);
-    if (rec.listed()) writeQuotedLine(kListingUnit, run.quote, result, kLibraryTag);
-    if (holdsEndMarker(result, run.endMarker)) break;
-  }
-  // The listing unit closes before the library's own unit in the program's order; neither close
-  // writes anything, so the order is not visible.
+  attrlist::RecordList list;
+  list.unit = kLibraryUnit;
+  list.endMarker = run.endMarker;
+  list.quote = run.quote;
+  list.listing = rec.listed();
+  list.listingUnit = kListingUnit;
+  list.tag = kLibraryTag;
+  list.listingOrder = attrlist::AttributeOrder::kNameTable;
+  list.store = [&run](const PackedList& record, double) { run.library.append(record); };
+  run.blockTypeCount = attrlist::readRecordList(list);
   rec.close(kLibraryUnit);
-  --run.blockTypeCount;
 }
 
 void readBlockTemplate(BlasmRun& run) {

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <string>
 
-#include "attribute_order.h"
 #include "attribute_search.h"
 #include "list_forms.h"
 #include "parser.h"
+#include "record_files.h"
 #include "recio.h"
 #include "synonyms.h"
 
@@ -14,7 +14,6 @@ namespace blasm {
 
 using attrlist::Field;
 using attrlist::PackedList;
-using attrlist::UnpackedList;
 
 void parseRecordLine(const Field& line, PackedList& out) {
   int32_t j = 0;
@@ -22,32 +21,16 @@ void parseRecordLine(const Field& line, PackedList& out) {
   attrlist::POLNIM(j, line, out);
 }
 
-std::string_view normalisedText(const PackedList& record) {
-  // The unpacked lists are large; like the program's work lists they live for the whole run.
-  static UnpackedList unpacked;
-  static UnpackedList ordered;
-  static Field text;
-  attrlist::RZLJA1(record, unpacked);
-  attrlist::PRSTAT(unpacked, ordered, ',');
-  int32_t k = 0;
-  attrlist::SVRIMP(ordered, text, k);
-  return text.view().substr(0, static_cast<size_t>(k));
+std::string normalisedText(const PackedList& record) {
+  return attrlist::normalizedText(record, attrlist::AttributeOrder::kNameTable);
 }
 
 void writeQuotedLine(int unit, char quote, const PackedList& record, std::string_view tag) {
-  static const recio::Layout kQuotedLine("(1X,A)");
-  std::string line;
-  line.reserve(attrlist::kTextLength + 16);
-  line += quote;
-  line += normalisedText(record);
-  line += quote;
-  line += tag;
-  recio::write(unit, kQuotedLine, {std::string_view(line)});
+  attrlist::writeQuotedLine(unit, quote, normalisedText(record), tag);
 }
 
 bool holdsEndMarker(const PackedList& record, const attrlist::Text<4>& marker) {
-  if (record.ls < 4) return false;
-  return record.text().find(marker.view()) != std::string_view::npos;
+  return attrlist::holdsEndMarker(record.text(), marker);
 }
 
 int32_t findAttribute(const PackedList& record, std::string_view literal, int32_t& pos) {
@@ -80,6 +63,6 @@ std::string_view attributeName(const PackedList& record, int32_t pos, int32_t in
   return record.s.view().substr(static_cast<size_t>(pos), static_cast<size_t>(record.lname[index - 1]));
 }
 
-bool flagOn(std::string_view word) { return word.substr(0, 4) == "<da>"; }
+bool flagOn(std::string_view word) { return attrlist::isFlagOn(word); }
 
 }  // namespace blasm

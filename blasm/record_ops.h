@@ -4,6 +4,7 @@
 #define BLASM_RECORD_OPS_H_
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "attr_list.h"
@@ -15,8 +16,7 @@ namespace blasm {
 void parseRecordLine(const attrlist::Field& line, attrlist::PackedList& out);
 
 /// The record's normalised text: unpacked, put into name-synonym-table order, joined again.
-/// The view points into static work storage and holds until the next call.
-std::string_view normalisedText(const attrlist::PackedList& record);
+std::string normalisedText(const attrlist::PackedList& record);
 
 /// Writes one blank, the quote character, the normalised text, the quote character and `tag`
 /// with the layout (1X,A).
