@@ -189,3 +189,51 @@ TEST_F(ListFormsTest, LaterAttributeOfAWantedNameTakesItsSlot) {
 
 }  // namespace
 }  // namespace attrlist
+
+namespace attrlist {
+namespace {
+
+using ListFormsCapacityDeathTest = testing_util::AttrTest;
+
+TEST_F(ListFormsCapacityDeathTest, PackedTextOver480IsTheCapacityFailure) {
+  auto list = std::make_unique<UnpackedList>();
+  list->count = 2;
+  list->names[0] = "A";
+  list->nameLengths[0] = 1;
+  list->values[0] = std::string(239, 'v');
+  list->valueLengths[0] = 239;
+  list->names[1] = "B";
+  list->nameLengths[1] = 1;
+  list->values[1] = std::string(239, 'w');
+  list->valueLengths[1] = 239;
+  PackedList out;
+  SVRIMM(*list, out);
+  EXPECT_EQ(out.ls, 480);
+  list->valueLengths[1] = 240;
+  EXPECT_EXIT(SVRIMM(*list, out), ::testing::ExitedWithCode(161),
+              testing_util::exactly(std::string(testing_util::kCapacityLine) + "\n"));
+}
+
+TEST_F(ListFormsCapacityDeathTest, WantedSlotsAndOthersBeyondHundredFail) {
+  auto wanted = std::make_unique<testing_util::NameList>();
+  wanted->count = 50;
+  for (int i = 0; i < 50; ++i) {
+    wanted->names[i] = "w" + std::to_string(i);
+    wanted->lengths[i] = static_cast<int32_t>(wanted->names[i].trimmed().size());
+  }
+  std::string record = "<";
+  for (int i = 0; i < 50; ++i) record += "u(1)";
+  const PackedList fits = testing_util::parse(record + ">");
+  const PackedList over = testing_util::parse(record + "u(1)>");
+  auto out = std::make_unique<UnpackedList>();
+  int32_t count = 0;
+  RZLJA2(wanted->names, wanted->lengths, wanted->count, fits.s, fits.na, fits.lfull, fits.lname, *out, count);
+  EXPECT_EQ(count, 100);
+  EXPECT_EXIT(RZLJA2(wanted->names, wanted->lengths, wanted->count, over.s, over.na, over.lfull,
+                     over.lname, *out, count),
+              ::testing::ExitedWithCode(161),
+              testing_util::exactly(std::string(testing_util::kCapacityLine) + "\n"));
+}
+
+}  // namespace
+}  // namespace attrlist
