@@ -52,21 +52,25 @@ TEST(ResultFiles, AnswerHoldsSettingsBlockAndAnswer) {
 
 TEST(ResultFiles, ParametersAndValueLines) {
   const struct Case {
-    BestCandidate best;
+    double value;
+    std::vector<double> parameters;
     std::vector<std::string> names;
-    const char* params;
-    const char* value;
+    const char* paramsText;
+    const char* valueText;
   } cases[] = {
-      {{0.25, {1.5, -2}}, {"a", "b"}, "1.5\ta\n-2\tb\n", "0.25\n"},
-      {{1e21, {0.1234567}}, {"x"}, "0.123457\tx\n", "1e+21\n"},
-      {{0.0, {3, 4}}, {}, "3\t\n4\t\n", "0\n"},  // Parameters without names.
+      {0.25, {1.5, -2}, {"a", "b"}, "1.5\ta\n-2\tb\n", "0.25\n"},
+      {1e21, {0.1234567}, {"x"}, "0.123457\tx\n", "1e+21\n"},
+      {0.0, {3, 4}, {}, "3\t\n4\t\n", "0\n"},  // Parameters without names.
   };
   for (const Case& c : cases) {
+    BestCandidate best;
+    best.value = c.value;
+    best.parameters = c.parameters;
     std::ostringstream params, value;
-    writeParametersFound(params, c.names, c.best);
-    writeValue(value, c.best);
-    EXPECT_EQ(params.str(), c.params);
-    EXPECT_EQ(value.str(), c.value);
+    writeParametersFound(params, c.names, best);
+    writeValue(value, best);
+    EXPECT_EQ(params.str(), c.paramsText);
+    EXPECT_EQ(value.str(), c.valueText);
   }
 }
 
