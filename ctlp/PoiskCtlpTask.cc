@@ -179,10 +179,15 @@ bool CKvadrFuncUE::Init(const std::string& model_path) {
   return evec_.ReadInitialResults(result_file_);
 }
 
+// Each control-value file is built whole and written at once: this is the work of every
+// evaluation, so it takes as few file operations as it can.
 CEvec CKvadrFuncUE::Evaluate(const CUvec& u) {
-  EmptyControlFiles();
-  if (!u.Write(constant_values_, dynamic_values_)) return evec_;
-  if (!WriteEvaluationRequests() || !AppendLine(dynamic_values_, kDynamicTerminator)) return evec_;
+  std::string constants, dynamic;
+  u.FormatControlLines(constants, dynamic);
+  constants += EvaluationRequests() + kConstantsTerminator;
+  dynamic += kDynamicTerminator;
+  if (!WriteWhole(constant_values_, constants) || !WriteWhole(dynamic_values_, dynamic))
+    return evec_;
   CopyBackups();
   RunModel();
   evec_.ReadResults(result_file_);
@@ -216,9 +221,14 @@ bool CKvadrFuncUE::AppendLine(const std::string& file_name, const std::string& l
   }
 }
 
-// One request per distinct time of all experimental variables, numbered from 0, then the
-// terminator line.
-bool CKvadrFuncUE::WriteEvaluationRequests() {
+bool CKvadrFuncUE::WriteWhole(const std::string& file_name, const std::string& text) {
+  if (WriteFileAnew(file_name, text)) return true;
+  CTLP_REPORT("Can't open file", file_name);
+  return false;
+}
+
+// One request per distinct time of all experimental variables, numbered from 0.
+std::string CKvadrFuncUE::EvaluationRequests() const {
   std::vector<double> times;
   evec_.CollectTimes(times);
   std::sort(times.begin(), times.end());
@@ -232,7 +242,7 @@ bool CKvadrFuncUE::WriteEvaluationRequests() {
     last = t;
     have_last = true;
   }
-  return AppendLine(constant_values_, text + kConstantsTerminator);
+  return text;
 }
 
 void CKvadrFuncUE::CopyBackups() {

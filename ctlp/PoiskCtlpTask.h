@@ -71,7 +71,8 @@ class CKvadrFuncUE : public CFunctionalXY<CUvec, CEvec>, public CKvadrContructor
  private:
   bool EmptyControlFiles();
   bool AppendLine(const std::string& file_name, const std::string& line);
-  bool WriteEvaluationRequests();
+  bool WriteWhole(const std::string& file_name, const std::string& text);
+  std::string EvaluationRequests() const;
   void CopyBackups();
   void RunModel();
 

@@ -125,6 +125,17 @@ int CUvec::DotsNumber() const {
   return total;
 }
 
+void CUvec::FormatControlLines(std::string& constants, std::string& dynamic) const {
+  int point = 0;
+  std::string dynamic_tail = "\t" + name;
+  for (const CUvar& var : vars) {
+    std::string& out = var.isConst ? constants : dynamic;
+    const std::string& tail = var.isConst ? std::string() : dynamic_tail;
+    for (const auto& p : var.points) out += ControlLines(p.first, point++, p.second, var.name, tail);
+    if (var.hasAfter) out += ControlLines(var.TF, point++, var.AFTER, var.name, tail);
+  }
+}
+
 bool CUvec::Write(const std::string& constants_values, const std::string& dynamic_values) const {
   std::ofstream constants(constants_values, std::ios::binary | std::ios::app);
   if (!constants) {
@@ -137,14 +148,10 @@ bool CUvec::Write(const std::string& constants_values, const std::string& dynami
     return false;
   }
   try {
-    int point = 0;
-    std::string dynamic_tail = "\t" + name;
-    for (const CUvar& var : vars) {
-      std::ostream& out = var.isConst ? static_cast<std::ostream&>(constants) : dynamic;
-      const std::string& tail = var.isConst ? std::string() : dynamic_tail;
-      for (const auto& p : var.points) out << ControlLines(p.first, point++, p.second, var.name, tail);
-      if (var.hasAfter) out << ControlLines(var.TF, point++, var.AFTER, var.name, tail);
-    }
+    std::string constant_lines, dynamic_lines;
+    FormatControlLines(constant_lines, dynamic_lines);
+    constants << constant_lines;
+    dynamic << dynamic_lines;
     constants.close();
     dynamic.close();
     return constants && dynamic;

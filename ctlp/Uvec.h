@@ -40,6 +40,8 @@ class CUvec {
   int DotsNumber() const;
   /// Appends the control lines of every point to the file of its variable's kind.
   bool Write(const std::string& constants_values, const std::string& dynamic_values) const;
+  /// Appends the control lines that Write writes to the two texts instead of the files.
+  void FormatControlLines(std::string& constants, std::string& dynamic) const;
   /// Takes point values back from the control-value files of an earlier run.
   bool ReadOld(const std::string& constants_values, const std::string& dynamic_values);
 

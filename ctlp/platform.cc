@@ -1,5 +1,6 @@
 #include "platform.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -31,6 +32,23 @@ std::string Lower(std::string text) {
 bool IsRegularFile(const std::string& path) {
   struct stat info;
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// Opens a file for writing as a new, empty file (see WriteFileAnew).
+int CreateAnew(const std::string& path) {
+  struct stat info;
+  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  for (std::size_t done = 0; done < size;) {
+    ssize_t put = ::write(fd, data + done, size - done);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    done += static_cast<std::size_t>(put);
+  }
+  return true;
 }
 
 // Starts the child: a path with a slash is taken as it stands; a bare name is the file of that
@@ -71,9 +89,30 @@ LocalDateTime PosixPlatform::Now() {
 }
 
 bool PosixPlatform::CopyFile(const std::string& from, const std::string& to) {
-  std::error_code error;
-  return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
-                                    error);
+  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  int out = CreateAnew(to);
+  if (out < 0) {
+    ::close(in);
+    return false;
+  }
+  bool ok = true;
+  char buffer[65536];
+  for (;;) {
+    ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      ok = got == 0;
+      break;
+    }
+    if (!WriteAll(out, buffer, static_cast<std::size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  ::close(in);
+  if (::close(out) != 0) ok = false;
+  return ok;
 }
 
 void PosixPlatform::Sleep(int milliseconds) {
@@ -98,6 +137,14 @@ void PosixPlatform::RunProgram(const std::string& path) {
 
 std::uint32_t PosixPlatform::SeedClock() {
   return static_cast<std::uint32_t>(std::time(nullptr));
+}
+
+bool WriteFileAnew(const std::string& path, const std::string& text) {
+  int out = CreateAnew(path);
+  if (out < 0) return false;
+  bool ok = WriteAll(out, text.data(), text.size());
+  if (::close(out) != 0) ok = false;
+  return ok;
 }
 
 std::string ResolveControlFileName(const std::string& name) {

@@ -41,6 +41,12 @@ class PosixPlatform : public Platform {
   std::uint32_t SeedClock() override;
 };
 
+/// Writes `text` as the whole new content of a file. An existing regular file is removed and
+/// created anew rather than cut to zero and rewritten: on file systems that flush a file that was
+/// cut and rewritten when it is closed, the rewrite would wait for the disk. False when the file
+/// cannot be created or written.
+bool WriteFileAnew(const std::string& path, const std::string& text);
+
 /// Opens nothing: resolves a control-file name. The name as written when it exists; otherwise the
 /// one entry of the working directory that matches it without regard to case, when exactly one
 /// does; otherwise the name as written (so that its open fails).

@@ -102,6 +102,22 @@ TEST(CopyFileTest, CopiesAndOverwrites) {
   EXPECT_FALSE(platform.CopyFile("a", "nodir/d_a"));
 }
 
+TEST(WriteFileAnewTest, ReplacesTheContentAndWritesThroughALink) {
+  ScopedWorkDir dir;
+  WriteFile("f", "old and much longer content\r\n");
+  EXPECT_TRUE(WriteFileAnew("f", "new\r\n"));
+  EXPECT_EQ(ReadFile("f"), "new\r\n");
+  EXPECT_TRUE(WriteFileAnew("g", ""));
+  EXPECT_EQ(ReadFile("g"), "");
+  std::filesystem::create_symlink("f", "link");
+  EXPECT_TRUE(WriteFileAnew("link", "through\n"));
+  EXPECT_EQ(ReadFile("f"), "through\n");
+  EXPECT_TRUE(std::filesystem::is_symlink("link"));
+  EXPECT_FALSE(WriteFileAnew("nodir/f", "x"));
+  std::filesystem::create_directory("d");
+  EXPECT_FALSE(WriteFileAnew("d", "x"));
+}
+
 TEST(IdlePriorityTest, LowersToTheLowestPriority) {
   PosixPlatform platform;
   EXPECT_TRUE(platform.SetIdlePriority());
