@@ -1,7 +1,7 @@
 #include "evaluation.h"
 
-#include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <fstream>
@@ -45,7 +45,8 @@ double runModelFunctional(const std::string& referenceFile, const std::string& m
                           const std::string& functionalType, const std::string& modelRunPath,
                           std::ostream& diagnostics) {
   // A model run that writes nothing must not be scored on the previous candidate's output.
-  ::remove(modelOutputFile.c_str());
+  // unlink, not remove: a directory of that name is left alone.
+  unlink(modelOutputFile.c_str());
   ModelRunOutcome run = runModelProgram(modelRunPath);
   if (!run.started) {
     diagnostics << "gafit: cannot start '" << modelRunPath << "': " << strerror(run.error)

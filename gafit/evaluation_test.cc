@@ -56,6 +56,14 @@ TEST_F(EvaluationTest, StaleOutputIsRemovedBeforeTheRun) {
   EXPECT_FALSE(dir.exists("out.txt"));
 }
 
+TEST_F(EvaluationTest, DirectoryInPlaceOfTheOutputIsNotRemoved) {
+  ASSERT_EQ(mkdir(output.c_str(), 0755), 0);
+  const std::string silent = model("silent.sh", "exit 0\n");
+  std::ostringstream diagnostics;
+  EXPECT_EQ(runModelFunctional(reference, output, "", silent, diagnostics), kFailedFunctional);
+  EXPECT_TRUE(dir.exists("out.txt"));
+}
+
 TEST_F(EvaluationTest, FailuresScoreTheWorstValueWithOneLine) {
   const std::string garbage = dir.write("garbage", "not a program at all\n", true);
   const std::string nointerp = dir.write("nointerp.sh", "#!/no/such/interpreter\n", true);
