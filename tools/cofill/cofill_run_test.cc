@@ -177,6 +177,9 @@ TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {
       {"override record without <", "over.dat", "1.0 'B(7)'\n", 1, "", "  stop: stroka ne soderjit bukvu <\n"},
       {"override value missing", "over.dat", "'<B(7)>'\n", 64, "recio: severe (64): input conversion error, unit 13, file %s",
        ""},
+      {"line 10 with two items at the end of the control file", "FILE_N3_.MOD",
+       "'u'\n'ext.par'\n's'\n'p'\n'const.dat'\n'x'\n'c'\n'r'\n'y'\n'over.dat' '<da>'\n", 24,
+       "recio: severe (24): end-of-file during read, unit 2, file %s", ""},
       {"missing name-synonym file", "names.syn", nullptr, 24,
        "recio: severe (24): end-of-file during read, unit 10, file %s", ""},
   };
