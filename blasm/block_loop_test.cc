@@ -59,6 +59,29 @@ TEST(BlockLoop, ExampleGeneListHoldsEveryGeneOfEveryBlockThenTheClosingLine) {
   EXPECT_EQ(dir.read("model.txt"), fileLines({"  {bb}             <B(++++)>. model_end"}));
 }
 
+TEST(BlockLoop, ModeDaEndsTheRunAfterTheBlockLoop) {
+  Description d = Description::example();
+  d.control.resize(8);  // records 9 and 10 are never read in this mode
+  WorkDir dir;
+  d.writeTo(dir);
+  const RunResult r = dir.runBlasm();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_FALSE(dir.exists("FILE_N2_.MOD"));
+  EXPECT_FALSE(dir.exists("init.txt"));
+}
+
+TEST(BlockLoop, ZeroBlocksWriteOnlyTheClosingLines) {
+  Description d = Description::example();
+  d.files["blocks.txt"] = {"'<NAME(++++)>'"};
+  WorkDir dir;
+  d.writeTo(dir);
+  ASSERT_EQ(dir.runBlasm().status, 0);
+  EXPECT_EQ(dir.read("genes.lst"), fileLines({" '<B(++++)>'     {gg}"}));
+  EXPECT_EQ(dir.read("model.txt"), fileLines({"  {bb}             <B(++++)>. model_end"}));
+  EXPECT_EQ(dir.read("blocks.lst"), fileLines({" '<NAME(++++),MOD_ADRES(tpl1.txt),KIND(gene)>'"}));
+}
+
 TEST(BlockLoop, MapCopyKeepsTheLastFileWithItsEndMarkerRecord) {
   WorkDir dir;
   Description::example().writeTo(dir);

@@ -343,6 +343,25 @@ TEST(TemplateReader, ExtensionGroupOverTheBufferStops) {
   EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  error: v stroke rasshirenii net pari > .\n");
 }
 
+TEST(TemplateReader, ConstantsGroupOverTheBufferStops) {
+  Description d = Description::example();
+  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
+  // Each text line of a constants group is followed by its value line: one value for the line
+  // that opens the record, an empty read (one line passed over) for each further line.
+  std::vector<std::string> tpl{" <B(x)>", " <P(x)>.", " <E(a)>.", " <K(open", " 1.0"};
+  const std::string inside(479, 'v');
+  for (int i = 0; i < 10030; ++i) {
+    tpl.push_back(inside);
+    tpl.push_back(" 0");
+  }
+  d.files["t.txt"] = tpl;
+  WorkDir dir;
+  d.writeTo(dir);
+  const RunResult r = dir.runBlasm();
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  error: v stroke rasshirenii net pari > .\n");
+}
+
 TEST(TemplateReader, BlocksPast100CollectTheirCopiesInOneFile) {
   Description d = Description::example();
   std::vector<std::string>& blocks = d.files["blocks.txt"];
