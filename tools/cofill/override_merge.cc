@@ -61,6 +61,10 @@ void unpackForMatching(const PackedList& record, UnpackedList& out) {
 ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t count) : count_(count) {
   static PackedList record, group;
   std::vector<std::pair<int32_t, int32_t>> pairs;  // (item id, constant)
+  // About one item per attribute, most of them distinct (the constants' own names).
+  const size_t attributes = count > 0 ? static_cast<size_t>(constants.attributeEnd(count)) : 0;
+  pairs.reserve(attributes * 2);
+  itemIds_.reserve(attributes);
   for (int32_t j = 1; j <= count; ++j) {
     constants.fetch(j, record);
     bool always = false;
