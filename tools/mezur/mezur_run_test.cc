@@ -185,6 +185,22 @@ TEST(MezurRun, RefusalsLeaveTheConstantsFileAsItWas) {
   }
 }
 
+TEST(MezurRun, CountsBeyondTheTablesAreTheCapacityFailure) {
+  struct Case {
+    int blocks, products, npm, constants;
+  };
+  const Case cases[] = {{100000, 3, 2, 6}, {4, 15001, 2, 6}, {4, 3, 600001, 6}, {4, 3, 2, 100001}};
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    dir.write("ext.par", parameters(c.blocks, c.products, c.npm, c.constants, "2.0"));
+    RunResult r = tools::testing::runProgram(mezurPath(), dir);
+    EXPECT_EQ(r.exitStatus, 161) << c.blocks << " " << c.products << " " << c.npm << " " << c.constants;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (161): Program Exception - array bounds exceeded\n");
+    EXPECT_EQ(dir.read("const.dat"), kConstants);
+  }
+}
+
 TEST(MezurRun, MissingInputEndsTheRunWithItsUnitAndPath) {
   struct Case {
     const char* missing;
