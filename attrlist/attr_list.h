@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "fixed_text.h"
+#include "recio.h"
 
 namespace attrlist {
 
@@ -56,12 +57,23 @@ struct PackedList {
   }
   /// Name of attribute `i` (0-based).
   std::string_view name(int32_t i) const {
-    return s.view().substr(static_cast<size_t>(position(i)), static_cast<size_t>(lname[i]));
+    const int32_t p = checkedPosition(i);
+    return s.view().substr(static_cast<size_t>(p), static_cast<size_t>(lname[i]));
   }
   /// Value of attribute `i` (0-based).
   std::string_view value(int32_t i) const {
-    return s.view().substr(static_cast<size_t>(position(i) + lname[i]),
-                           static_cast<size_t>(lfull[i] - lname[i]));
+    const int32_t p = checkedPosition(i);
+    return s.view().substr(static_cast<size_t>(p + lname[i]), static_cast<size_t>(lfull[i] - lname[i]));
+  }
+
+ private:
+  // The position of attribute `i`, its lengths checked against the text field.
+  int32_t checkedPosition(int32_t i) const {
+    recio::checkBound(i, 0, kMaxAttributes - 1);
+    const int32_t p = position(i);
+    recio::checkBound(lname[i], 0, lfull[i]);
+    recio::checkBound(p + static_cast<long long>(lfull[i]), 0, kTextLength);
+    return p;
   }
 };
 
@@ -75,10 +87,14 @@ struct UnpackedList {
 
   /// Name of slot `i` (0-based), as long as its length says.
   std::string_view name(int32_t i) const {
+    recio::checkBound(i, 0, kMaxAttributes - 1);
+    recio::checkBound(nameLengths[i], 0, kTextLength);
     return names[i].view().substr(0, static_cast<size_t>(nameLengths[i]));
   }
   /// Value of slot `i` (0-based), as long as its length says.
   std::string_view value(int32_t i) const {
+    recio::checkBound(i, 0, kMaxAttributes - 1);
+    recio::checkBound(valueLengths[i], 0, kTextLength);
     return values[i].view().substr(0, static_cast<size_t>(valueLengths[i]));
   }
 };
