@@ -97,7 +97,17 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
   std::string noLineEight = kControl;
   noLineEight.erase(noLineEight.rfind("'rows.dat'"));
   const std::string p = kParameters;
+  std::string manyBlocks = p, manyColumns = p, manyEntries = kColumns;
+  manyBlocks.replace(manyBlocks.find("     3\n"), 7, "  450001\n");
+  manyColumns.replace(manyColumns.find("    12\n"), 7, "    5000\n");
+  manyEntries.replace(manyEntries.find("     15"), 7, " 500001");
   const Case cases[] = {
+      {"block count beyond the passed-over list", kControl, manyBlocks, kColumns, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
+      {"column count beyond the column pointers", kControl, manyColumns, kColumns, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
+      {"entry count beyond the row list", kControl, p, manyEntries, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
       {"parameter file of seven lines", kControl, p.substr(0, p.rfind("     0\n")), kColumns, 24,
        "recio: severe (24): end-of-file during read, unit 1, file ", "ext.par", 1},
       {"letters in a pointer field", kControl, p, letters, 64,
