@@ -28,8 +28,9 @@ TEST(CEvecInitTest, DeclarationsOfEachKindInFileOrder) {
   WriteFile("x.dat", "1 10\n2 20\n");
   WriteFile("y.dat", "0.5 -1 1\n");
   WriteFile("z.dat", "3\n");
+  // The last declaration stands on a last line without a line end.
   WriteFile("pro", " 0.1E+01 '<NAME(a)>'\r\n" + kExp + "\r\n" + kOgr + "\r\n" + kFunc + "\r\n" +
-                       kBoth + "\r\n" + "  0.0  '<I(++++)>'  PRODUCTS");
+                       kBoth);
   CapturedConsole console;
   CEvec evec;
   ASSERT_TRUE(evec.Init("pro"));
@@ -53,6 +54,20 @@ TEST(CEvecInitTest, DeclarationsOfEachKindInFileOrder) {
   EXPECT_EQ(evec.functionals[1].index, 4);
   EXPECT_EQ(evec.functionals[1].type, CEvarFunc::kMult);
   EXPECT_EQ(evec.functionals[1].name, kBoth);
+}
+
+TEST(CEvecInitTest, CollectTimesVisitsRestrictionsMeasuredThenTerms) {
+  ScopedWorkDir dir;
+  WriteFile("x.dat", "5 1\n4 1\n");
+  WriteFile("y.dat", "3 0 1\n2 0 1\n");
+  WriteFile("z.dat", "9\n1\n");
+  WriteFile("pro", kFunc + "\n" + kExp + "\n" + kOgr + "\n");
+  CapturedConsole console;
+  CEvec evec;
+  ASSERT_TRUE(evec.Init("pro"));
+  std::vector<double> times = {-1};
+  evec.CollectTimes(times);
+  EXPECT_EQ(times, (std::vector<double>{-1, 2, 3, 4, 5, 9, 1}));
 }
 
 TEST(CEvecInitTest, RefusedDeclarations) {
