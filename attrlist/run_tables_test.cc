@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "attr_test_util.h"
 
@@ -76,6 +77,16 @@ TEST_F(RunTablesTest, FillingSetsTheCountAndLookupsFollowEveryChange) {
   lout = 1;
   PSKSIN("X", 1, out, lout);
   EXPECT_EQ(out.view().substr(0, lout), "X");
+}
+
+TEST_F(RunTablesTest, FillingParsesAsLoadingDoes) {
+  // Special characters move, but no name synonym applies while the table's count is still 0.
+  specialCharacters().assign("%");
+  fillSynonymTable(nameSynonymTable(), {"<SINONIM(P,PROD)>", "<%PROD(x)>"});
+  PackedList second;
+  nameSynonymTable().records().fetch(2, second);
+  EXPECT_EQ(testing_util::attributes(second), (std::vector<std::string>{"PROD%=x"}));
+  EXPECT_EQ(testing_util::attributes(parse("<%PROD(x)>")), (std::vector<std::string>{"P%=x"}));
 }
 
 TEST_F(RunTablesTest, SynonymAttributeIsFoundWithTheCurrentSpecialCharacters) {
