@@ -19,7 +19,7 @@ ColumnPattern readColumnPattern(const tools::ControlItem& name, int32_t blockCou
   static const recio::Layout kCountLine("(7X,I7,7X,I7)");
   recio::open(kPatternUnit, name.view());
 
-  // Part 1 belongs to whoever prepared the file; it is read only to pass over it.
+  // The first list belongs to whoever prepared the file; it is read only to pass over it.
   recio::checkBound(listLength(blockCount), 0, kPassOverCapacity);
   std::vector<int32_t> passedOver(listLength(blockCount));
   recio::read(kPatternUnit, kList, {recio::Item::array(passedOver.data(), passedOver.size())});
