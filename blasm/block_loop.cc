@@ -1,22 +1,19 @@
 #include "block_loop.h"
 
+#include <string>
+
 #include "error_exits.h"
 #include "inherit.h"
 #include "list_forms.h"
 #include "recio.h"
+#include "record_files.h"
 #include "record_ops.h"
+#include "units.h"
 
 namespace blasm {
 
 namespace {
 
-constexpr int kControlUnit = 2;
-constexpr int kCopyUnit = 3;
-constexpr int kMapUnit = 11;
-constexpr int kTemplateUnit = 12;
-constexpr int kModelTextUnit = 18;
-constexpr int kGeneListUnit = 19;
-constexpr int kDebugUnit = 112;
 constexpr std::string_view kGeneTag = "     {gg}";
 
 bool geneListOn(const BlasmRun& run) { return flagOn(run.geneListFlag.view()); }
@@ -37,10 +34,10 @@ void readGeneMapFile(BlasmRun& run, bool copyOn) {
     // The end-marker record of the previous file took this entry; the new gene replaces it.
     run.geneTable.truncate(run.geneCount - 1);
     run.geneTable.append(gene);
-    if (copyOn) writeQuotedLine(kCopyUnit, run.quote, gene, kGeneTag);
+    if (copyOn) writeQuotedLine(kListingUnit, run.quote, gene, kGeneTag);
     if (holdsEndMarker(gene, run.endMarker)) {
       --run.geneCount;
-      if (copyOn) recio::close(kCopyUnit);
+      if (copyOn) recio::close(kListingUnit);
       recio::close(kMapUnit);
       return;
     }
@@ -50,15 +47,8 @@ void readGeneMapFile(BlasmRun& run, bool copyOn) {
 
 void writeClosingLines(const BlasmRun& run) {
   if (geneListOn(run)) {
-    static const recio::Layout kQuotedLine("(1X,A)");
-    std::string line;
-    line += run.quote;
-    line += "<B(";
-    line += run.endMarker.view();
-    line += ")>";
-    line += run.quote;
-    line += kGeneTag;
-    recio::write(kGeneListUnit, kQuotedLine, {std::string_view(line)});
+    const std::string closing = "<B(" + std::string(run.endMarker.view()) + ")>";
+    attrlist::writeQuotedLine(kGeneListUnit, run.quote, closing, kGeneTag);
     recio::close(kGeneListUnit);
   }
   if (modelTextOn(run)) {
@@ -118,8 +108,8 @@ void readGeneMaps(BlasmRun& run) {
     recio::open(kMapUnit, fileName.view());
     recio::write(recio::kConsole, {fileName, " =map_file"});
     if (copyOn) {
-      recio::close(kCopyUnit);
-      recio::open(kCopyUnit, copyName.view());
+      recio::close(kListingUnit);
+      recio::open(kListingUnit, copyName.view());
       recio::write(recio::kConsole, {copyName});
     }
     readGeneMapFile(run, copyOn);

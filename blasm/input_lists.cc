@@ -8,15 +8,12 @@
 #include "recio.h"
 #include "record_files.h"
 #include "record_ops.h"
+#include "units.h"
 
 namespace blasm {
 
 namespace {
 
-constexpr int kControlUnit = 2;
-constexpr int kLibraryUnit = 9;
-constexpr int kListUnit = 10;
-constexpr int kListingUnit = 3;
 constexpr std::string_view kLibraryTag = "     {bl}";
 
 // The three items of records 4 to 6 and their echo. The block template's listing name is held

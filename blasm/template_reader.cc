@@ -6,13 +6,11 @@
 #include "list_forms.h"
 #include "recio.h"
 #include "record_ops.h"
+#include "units.h"
 
 namespace blasm {
 
 namespace {
-
-constexpr int kTemplateUnit = 12;
-constexpr int kTemplateCopyUnit = 111;
 
 using Line = Text<kLineLength>;
 

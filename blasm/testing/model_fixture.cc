@@ -133,6 +133,7 @@ Description Description::example() {
       lines.push_back(line);
     }
     const std::string name = entry.path().filename().string();
+    if (name == "README.md") continue;
     if (name == "FILE_N1_.MOD")
       d.control = lines;
     else
