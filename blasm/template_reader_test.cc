@@ -362,6 +362,27 @@ TEST(TemplateReader, ConstantsGroupOverTheBufferStops) {
   EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  error: v stroke rasshirenii net pari > .\n");
 }
 
+// A product record running over two lines without ";": its first line buffers columns 2 to 479.
+RunResult runWithLongProduct(const std::string& secondLine) {
+  Description d = Description::example();
+  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
+  d.files["t.txt"] = {" <B(x)>", " <P(x", secondLine, " <E(a)>.", " <K(k)>.", " 1", " <X(++++)>.", " <B(++++)>"};
+  WorkDir dir;
+  d.writeTo(dir);
+  return dir.runBlasm();
+}
+
+TEST(TemplateReader, SplitRecordMayFillTheWholeLine) {
+  const RunResult r = runWithLongProduct(")>.");  // 478 + 2 characters
+  EXPECT_EQ(r.status, 0) << r.err;
+}
+
+TEST(TemplateReader, SplitRecordPastTheLineIsTheCapacityFailure) {
+  const RunResult r = runWithLongProduct("y)>.");  // 481 characters
+  EXPECT_EQ(r.status, 161);
+  EXPECT_EQ(r.err, "recio: severe (161): Program Exception - array bounds exceeded\n");
+}
+
 TEST(TemplateReader, BlocksPast100CollectTheirCopiesInOneFile) {
   Description d = Description::example();
   std::vector<std::string>& blocks = d.files["blocks.txt"];
