@@ -1,27 +1,29 @@
 // Helpers for the attribute-list tests: records written in text form turned into packed and
-// unpacked lists, name lists as fields, run tables reset per test, and stops observed through
+// unpacked lists, name lists as fields, file lines as the programs end them, run tables reset
+// per test (in a fresh working directory where files are involved), and stops observed through
 // death tests (the console copied to standard error so that the message can be matched).
 #ifndef ATTRLIST_ATTR_TEST_UTIL_H_
 #define ATTRLIST_ATTR_TEST_UTIL_H_
 
+#include <dirent.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <algorithm>
 #include <initializer_list>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "attrlist.h"
+#include "recio_test_util.h"
 
 namespace attrlist {
 namespace testing_util {
 
-/// Parses `record` (from its first "<") as the programs do.
+/// Parses `record` from its first "<" as the programs do.
 inline PackedList parse(std::string_view record) {
   Field line(record);
   PackedList out;
@@ -88,11 +90,13 @@ inline void consoleToStandardError() { dup2(2, 1); }
 constexpr std::string_view kCapacityLine =
     "recio: severe (161): Program Exception - array bounds exceeded";
 
-inline std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
+using recio::testing_util::readFile;
+
+/// Joins lines with the CR LF ending every record the programs write.
+inline std::string crlf(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\r\n";
+  return s;
 }
 
 /// Each test starts with empty run tables.
@@ -102,27 +106,42 @@ class AttrTest : public ::testing::Test {
   void TearDown() override { resetRunTables(); }
 };
 
-/// As AttrTest, in a fresh temporary working directory (for files a stop leaves behind).
-class AttrDirTest : public AttrTest {
+/// As AttrTest, in a fresh temporary working directory with no unit connected (the programs
+/// open their control files by fixed names there, and a stop may leave files behind).
+class AttrDirTest : public recio::testing_util::TempDirTest {
  protected:
   void SetUp() override {
-    AttrTest::SetUp();
-    char buf[4096];
-    ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
-    oldDir_ = buf;
-    std::string pattern = ::testing::TempDir() + "attrlist-test-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    recio::testing_util::TempDirTest::SetUp();
+    resetRunTables();
   }
   void TearDown() override {
-    ASSERT_EQ(chdir(oldDir_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    AttrTest::TearDown();
+    resetRunTables();
+    recio::testing_util::TempDirTest::TearDown();
   }
-  std::string dir_;
-  std::string oldDir_;
+  /// Writes `content` to the file `name` of the test directory (created or replaced).
+  void write(std::string_view name, std::string_view content) const {
+    recio::testing_util::writeFile(path(name), content);
+  }
+  /// The whole content of the file `name` of the test directory.
+  std::string read(std::string_view name) const { return readFile(path(name)); }
+  /// True when the test directory has an entry `name` (a dangling link counts).
+  bool exists(std::string_view name) const {
+    struct stat st;
+    return lstat(path(name).c_str(), &st) == 0;
+  }
+  /// Names of every entry of the test directory, sorted.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir_.c_str())) {
+      while (dirent* e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+      }
+      closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
 };
 
 }  // namespace testing_util

@@ -7,16 +7,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "record_files_test_util.h"
+#include "attr_test_util.h"
 
 namespace attrlist {
 namespace {
 
-using files_test::crlf;
-using files_test::InWorkDir;
-using files_test::parse;
+using testing_util::crlf;
+using testing_util::AttrDirTest;
+using testing_util::parse;
 
-class ConstantsFileTest : public InWorkDir {
+class ConstantsFileTest : public AttrDirTest {
  protected:
   RecordStore store{1000, 10000, 100000};
   std::vector<double> values;

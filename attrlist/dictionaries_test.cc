@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "record_files_test_util.h"
+#include "attr_test_util.h"
 
 namespace attrlist {
 namespace {
 
-using files_test::crlf;
-using files_test::InWorkDir;
+using testing_util::crlf;
+using testing_util::AttrDirTest;
 
-class DictionariesTest : public InWorkDir {
+class DictionariesTest : public AttrDirTest {
  protected:
   // Records 2 and 3 of the first control file, opened on unit 2 as the programs have it.
   void controlFile(const char* valueFlag, const char* nameFlag) {

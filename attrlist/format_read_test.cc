@@ -8,20 +8,7 @@
 namespace recio {
 namespace {
 
-using testing_util::writeFile;
-
-class FormattedRead : public testing_util::TempDirTest {
- protected:
-  void input(const std::string& content) {
-    close(10);
-    writeFile("in.txt", content);
-    open(10, "in.txt");
-  }
-  std::string diagnostic(int n) {
-    return "^recio: severe \\(" + std::to_string(n) + "\\): [-a-zA-Z/ ]+, unit 10, file " + dir_ +
-           "/in\\.txt\n$";
-  }
-};
+class FormattedRead : public testing_util::UnitTenInputTest {};
 
 TEST_F(FormattedRead, RealFields) {
   struct Case { const char* notation; const char* field; double want; };

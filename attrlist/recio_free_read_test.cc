@@ -9,21 +9,7 @@
 namespace recio {
 namespace {
 
-using testing_util::writeFile;
-
-class FreeRead : public testing_util::TempDirTest {
- protected:
-  // Connects unit 10 to a new file holding `content`.
-  void input(const std::string& content) {
-    close(10);
-    writeFile("in.txt", content);
-    open(10, "in.txt");
-  }
-  std::string diagnostic(int n) {
-    return "^recio: severe \\(" + std::to_string(n) + "\\): [-a-zA-Z/ ]+, unit 10, file " + dir_ +
-           "/in\\.txt\n$";
-  }
-};
+class FreeRead : public testing_util::UnitTenInputTest {};
 
 TEST_F(FreeRead, OneTextItem) {
   struct Case { const char* line; const char* want; };

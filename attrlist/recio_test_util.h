@@ -1,5 +1,5 @@
-// Test helpers for the record-I/O layer: a temporary working directory per test, and reading
-// back or preparing whole files byte for byte.
+// Test helpers for the record-I/O layer and the libraries above it: a temporary working
+// directory per test, and reading back or preparing whole files byte for byte.
 #ifndef ATTRLIST_RECIO_TEST_UTIL_H_
 #define ATTRLIST_RECIO_TEST_UTIL_H_
 
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "recio.h"
 
@@ -23,9 +24,9 @@ inline std::string readFile(const std::string& path) {
   return s.str();
 }
 
-inline void writeFile(const std::string& path, const std::string& bytes) {
+inline void writeFile(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 inline bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
@@ -41,6 +42,7 @@ class TempDirTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
     dir_ = pattern;
     ASSERT_EQ(chdir(dir_.c_str()), 0);
+    recio::closeAll();
   }
   void TearDown() override {
     recio::closeAll();
@@ -49,10 +51,26 @@ class TempDirTest : public ::testing::Test {
     ASSERT_EQ(std::system(cmd.c_str()), 0);
   }
   /// The full path of `name` inside the test directory.
-  std::string path(const std::string& name) const { return dir_ + "/" + name; }
+  std::string path(std::string_view name) const { return dir_ + "/" + std::string(name); }
 
   std::string dir_;
   std::string oldDir_;
+};
+
+/// As TempDirTest, with unit 10 connected to a file "in.txt" of prepared content.
+class UnitTenInputTest : public TempDirTest {
+ protected:
+  /// Connects unit 10 to a new file holding `content`.
+  void input(const std::string& content) {
+    recio::close(10);
+    writeFile("in.txt", content);
+    recio::open(10, "in.txt");
+  }
+  /// A regular expression for the whole diagnostic `n` about unit 10.
+  std::string diagnostic(int n) {
+    return "^recio: severe \\(" + std::to_string(n) + "\\): [-a-zA-Z/ ]+, unit 10, file " + dir_ +
+           "/in\\.txt\n$";
+  }
 };
 
 }  // namespace testing_util

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "record_files_test_util.h"
+#include "attr_test_util.h"
 
 namespace attrlist {
 namespace {
 
-using files_test::crlf;
-using files_test::InWorkDir;
-using files_test::parse;
+using testing_util::crlf;
+using testing_util::AttrDirTest;
+using testing_util::parse;
 
-class RecordFilesTest : public InWorkDir {};
+class RecordFilesTest : public AttrDirTest {};
 
 TEST_F(RecordFilesTest, QuoteCharacterIsColumnTwoOfTheFirstLine) {
   struct Case {
