@@ -3,8 +3,8 @@
 #include <string>
 
 #include "error_exits.h"
+#include "file_list.h"
 #include "inherit.h"
-#include "list_forms.h"
 #include "recio.h"
 #include "record_files.h"
 #include "record_ops.h"
@@ -80,32 +80,13 @@ void markNumberedGene(PackedList& gene) {
 }
 
 void readGeneMaps(BlasmRun& run) {
-  int32_t pos = 0;
-  const int32_t index = findAttribute(run.workRecord, "MAP_ADRES", pos);
-  if (index == 0) raiseErrorExit(ErrorExit::kMapAdresMissing);
-  const std::string_view value = attributeValue(run.workRecord, pos, index);
-  if (value.empty()) raiseErrorExit(ErrorExit::kMapAdresEmpty);
-
-  const bool copyOn = attributeName(run.workRecord, pos, index).find('%') != std::string_view::npos;
+  const FileList list(run.workRecord, "MAP_ADRES",
+                      {ErrorExit::kMapAdresMissing, ErrorExit::kMapAdresEmpty, ErrorExit::kMapAdresNoItem});
+  const bool copyOn = list.copyOn();
   const Text<kFlagLength> copyName = run.copyNames.mapCopyName(run.k);
-
-  static attrlist::Fields items;
-  static attrlist::Lengths lengths;
-  int32_t itemCount = 0;
-  attrlist::PDZATR(value, static_cast<int32_t>(value.size()), items, lengths, ',', itemCount);
-
   run.geneTable.clear();
   run.geneCount = 0;
-  int32_t empty = 0;
-  for (int32_t i = 0; i < itemCount; ++i) {
-    if (lengths[i] == 0) {
-      ++empty;
-      continue;
-    }
-    recio::checkBound(lengths[i], 1, static_cast<long long>(kFileNameLength));
-    const Text<kFileNameLength> fileName(items[i].view().substr(0, static_cast<size_t>(lengths[i])));
-    recio::close(kMapUnit);
-    recio::open(kMapUnit, fileName.view());
+  list.forEachFile(kMapUnit, [&](const Text<kFileNameLength>& fileName) {
     recio::write(recio::kConsole, {fileName, " =map_file"});
     if (copyOn) {
       recio::close(kListingUnit);
@@ -113,8 +94,7 @@ void readGeneMaps(BlasmRun& run) {
       recio::write(recio::kConsole, {copyName});
     }
     readGeneMapFile(run, copyOn);
-  }
-  if (empty == itemCount) raiseErrorExit(ErrorExit::kMapAdresNoItem);
+  });
 }
 
 void runBlockLoop(BlasmRun& run, const AssemblyHook& assemble) {

@@ -1,9 +1,9 @@
 #include "template_reader.h"
 
 #include "error_exits.h"
+#include "file_list.h"
 #include "group_scanner.h"
 #include "inherit.h"
-#include "list_forms.h"
 #include "recio.h"
 #include "record_ops.h"
 #include "units.h"
@@ -175,34 +175,12 @@ int32_t blockTypeIndex(const PackedList& header, const RecordStore& library, int
 }
 
 void readBlockTemplates(BlasmRun& run, const AssemblyHook& assemble) {
-  int32_t pos = 0;
-  const int32_t index = findAttribute(run.workRecord, "MOD_ADRES", pos);
-  if (index == 0) raiseErrorExit(ErrorExit::kModAdresMissing);
-  const std::string_view value = attributeValue(run.workRecord, pos, index);
-  if (value.empty()) raiseErrorExit(ErrorExit::kModAdresEmpty);
-
-  const bool copyOn = attributeName(run.workRecord, pos, index).find('%') != std::string_view::npos;
+  const FileList list(run.workRecord, "MOD_ADRES",
+                      {ErrorExit::kModAdresMissing, ErrorExit::kModAdresEmpty, ErrorExit::kModAdresNoItem});
+  const bool copyOn = list.copyOn();
   if (copyOn) recio::open(kTemplateCopyUnit, run.copyNames.templateCopyName(run.k).view());
-
-  // The items outlive the work record, which the sections reload.
-  static attrlist::Fields items;
-  static attrlist::Lengths lengths;
-  int32_t itemCount = 0;
-  attrlist::PDZATR(value, static_cast<int32_t>(value.size()), items, lengths, ',', itemCount);
-
-  int32_t empty = 0;
-  for (int32_t i = 0; i < itemCount; ++i) {
-    if (lengths[i] == 0) {
-      ++empty;
-      continue;
-    }
-    recio::checkBound(lengths[i], 1, static_cast<long long>(kFileNameLength));
-    const Text<kFileNameLength> fileName(items[i].view().substr(0, static_cast<size_t>(lengths[i])));
-    recio::close(kTemplateUnit);
-    recio::open(kTemplateUnit, fileName.view());
-    TemplateFile(run, copyOn, assemble).read();
-  }
-  if (empty == itemCount) raiseErrorExit(ErrorExit::kModAdresNoItem);
+  list.forEachFile(kTemplateUnit,
+                   [&](const Text<kFileNameLength>&) { TemplateFile(run, copyOn, assemble).read(); });
 }
 
 }  // namespace blasm
