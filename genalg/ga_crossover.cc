@@ -6,6 +6,7 @@
 #include "ga_internal.h"
 
 using genalg::genes_of;
+using genalg::random_index;
 
 namespace {
 
@@ -41,7 +42,7 @@ void ga_crossover_double_singlepoints(population* pop, entity* father, entity* m
   check_entities(pop, father, mother, son, daughter);
   const int length = pop->len_chromosomes;
   for (int c = 0; c < pop->num_chromosomes; ++c) {
-    const int cut = static_cast<int>(random_int(static_cast<unsigned int>(length)));
+    const int cut = random_index(length);
     // Son: mother before the cut, father from it; daughter: father, then mother.
     exchange_segment(father, mother, son, daughter, c, 0, cut, length);
   }
@@ -57,10 +58,10 @@ void ga_crossover_double_doublepoints(population* pop, entity* father, entity* m
       exchange_segment(father, mother, son, daughter, c, 0, 0, length);
       continue;
     }
-    int cut1 = static_cast<int>(random_int(static_cast<unsigned int>(length)));
+    int cut1 = random_index(length);
     int cut2;
     do {
-      cut2 = static_cast<int>(random_int(static_cast<unsigned int>(length)));
+      cut2 = random_index(length);
     } while (cut2 == cut1);
     if (cut1 > cut2) std::swap(cut1, cut2);
     exchange_segment(father, mother, son, daughter, c, cut1, cut2, length);

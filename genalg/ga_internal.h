@@ -75,6 +75,11 @@ inline int parent_count(const population* pop) { return pop->orig_size; }
 bool quota_reached(population* pop, double ratio);
 /// The linear-rank draw: rank floor((1 - sqrt(U)) * n), at most n - 1.
 int linear_rank_draw(int n);
+/// The fittest of `draws` random parent ranks; on equal fitness the earlier draw wins.
+int best_of_draws(population* pop, int draws);
+/// The aggressive draw of call `k` over `n` parents: one of the best few, the window cycling with
+/// k. A single parent is its own window.
+int aggressive_draw(int n, int k);
 
 /// Prepares the roulette wheel for a new phase: sums, wheel total, random start marker. The
 /// rebased wheel subtracts the worst parent's fitness, so it copes with negative fitness.
@@ -93,6 +98,8 @@ int sampler_mother(population* pop, bool squared);
 /// Walks the father's pointer through the permutation to the rank it now points at.
 int sampler_father(population* pop, bool squared);
 
+/// A uniform random index 0 .. n-1 drawn with random_int (0 when n is 0).
+inline int random_index(int n) { return static_cast<int>(random_int(static_cast<unsigned int>(n))); }
 /// A uniform random permutation of 0 .. n-1 drawn with random_int.
 void random_permutation(int n, std::vector<int>& out);
 

@@ -6,6 +6,7 @@
 #include "ga_internal.h"
 
 using genalg::genes_of;
+using genalg::random_index;
 
 namespace {
 
@@ -23,8 +24,6 @@ void wrap(population* pop, double& gene) {
   if (gene > pop->allele_max_double) gene -= range;
   if (gene < pop->allele_min_double) gene += range;
 }
-
-int random_index(int n) { return static_cast<int>(random_int(static_cast<unsigned int>(n))); }
 
 }  // namespace
 

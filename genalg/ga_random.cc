@@ -96,7 +96,7 @@ void random_permutation(int n, std::vector<int>& out) {
   out.resize(n > 0 ? n : 0);
   for (int i = 0; i < n; ++i) out[i] = i;
   for (int i = n - 1; i > 0; --i) {
-    const int pick = static_cast<int>(random_int(static_cast<unsigned int>(i + 1)));
+    const int pick = random_index(i + 1);
     std::swap(out[i], out[pick]);
   }
 }

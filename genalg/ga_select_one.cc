@@ -4,10 +4,12 @@
 #include "ga_engine.h"
 #include "ga_internal.h"
 
+using genalg::aggressive_draw;
+using genalg::best_of_draws;
 using genalg::parent_count;
 using genalg::quota_reached;
+using genalg::random_index;
 using genalg::rank_entity;
-using genalg::rank_fitness;
 
 namespace {
 
@@ -15,19 +17,6 @@ namespace {
 bool finished_empty(population* pop, entity** mother) {
   *mother = nullptr;
   return parent_count(pop) < 1;
-}
-
-int random_rank(int n) { return static_cast<int>(random_int(static_cast<unsigned int>(n))); }
-
-// The fittest of `draws` random ranks; on equal fitness the earlier draw wins.
-int best_of_draws(population* pop, int draws) {
-  const int n = parent_count(pop);
-  int best = random_rank(n);
-  for (int i = 1; i < draws; ++i) {
-    const int challenger = random_rank(n);
-    if (rank_fitness(pop, challenger) > rank_fitness(pop, best)) best = challenger;
-  }
-  return best;
 }
 
 boolean select_sampled(population* pop, entity** mother, bool squared) {
@@ -49,7 +38,7 @@ boolean select_wheel(population* pop, entity** mother, bool rebased) {
 
 boolean ga_select_one_random(population* pop, entity** mother) {
   if (finished_empty(pop, mother)) return true;
-  *mother = rank_entity(pop, random_rank(parent_count(pop)));
+  *mother = rank_entity(pop, random_index(parent_count(pop)));
   return quota_reached(pop, pop->mutation_ratio);
 }
 
@@ -65,7 +54,7 @@ boolean ga_select_one_randomrank(population* pop, entity** mother) {
   *mother = nullptr;
   const int k = ++pop->select_state;
   if (k > parent_count(pop)) return true;
-  if (random_boolean_prob(pop->mutation_ratio)) *mother = rank_entity(pop, random_rank(k));
+  if (random_boolean_prob(pop->mutation_ratio)) *mother = rank_entity(pop, random_index(k));
   return false;
 }
 
@@ -101,8 +90,7 @@ boolean ga_select_one_aggressive(population* pop, entity** mother) {
   if (finished_empty(pop, mother)) return true;
   const int n = parent_count(pop);
   const int k = ++pop->select_state;
-  // One of the best few; the window cycles with k. A single parent is its own window.
-  *mother = rank_entity(pop, n == 1 ? 0 : random_rank(1 + k % (n - 1)));
+  *mother = rank_entity(pop, aggressive_draw(n, k));
   return k > static_cast<double>(n) * pop->mutation_ratio;
 }
 

@@ -5,8 +5,11 @@
 #include "ga_engine.h"
 #include "ga_internal.h"
 
+using genalg::aggressive_draw;
+using genalg::best_of_draws;
 using genalg::parent_count;
 using genalg::quota_reached;
+using genalg::random_index;
 using genalg::rank_entity;
 using genalg::rank_fitness;
 
@@ -19,24 +22,12 @@ bool finished_short(population* pop, entity** mother, entity** father, int neede
   return parent_count(pop) < needed;
 }
 
-int random_rank(int n) { return static_cast<int>(random_int(static_cast<unsigned int>(n))); }
-
 int random_rank_except(int n, int excluded) {
   int rank;
   do {
-    rank = random_rank(n);
+    rank = random_index(n);
   } while (rank == excluded);
   return rank;
-}
-
-int best_of_draws(population* pop, int draws) {
-  const int n = parent_count(pop);
-  int best = random_rank(n);
-  for (int i = 1; i < draws; ++i) {
-    const int challenger = random_rank(n);
-    if (rank_fitness(pop, challenger) > rank_fitness(pop, best)) best = challenger;
-  }
-  return best;
 }
 
 // A random father other than the mother, then `challengers` draws that replace him when they are
@@ -45,7 +36,7 @@ int challenged_father(population* pop, int mother, int challengers) {
   const int n = parent_count(pop);
   int father = random_rank_except(n, mother);
   for (int i = 0; i < challengers; ++i) {
-    const int challenger = random_rank(n);
+    const int challenger = random_index(n);
     if (challenger != mother && rank_fitness(pop, challenger) > rank_fitness(pop, father)) {
       father = challenger;
     }
@@ -82,14 +73,12 @@ boolean select_sampled(population* pop, entity** mother, entity** father, bool s
   return false;
 }
 
-int aggressive_draw(int n, int k) { return n == 1 ? 0 : random_rank(1 + k % (n - 1)); }
-
 }  // namespace
 
 boolean ga_select_two_random(population* pop, entity** mother, entity** father) {
   if (finished_short(pop, mother, father, 2)) return true;
   const int n = parent_count(pop);
-  const int m = random_rank(n);
+  const int m = random_index(n);
   deliver(pop, mother, father, m, random_rank_except(n, m));
   return quota_reached(pop, pop->crossover_ratio);
 }
@@ -108,7 +97,7 @@ boolean ga_select_two_randomrank(population* pop, entity** mother, entity** fath
   finished_short(pop, mother, father, 0);
   const int k = ++pop->select_state;
   if (k >= parent_count(pop)) return true;  // fathers are ranks 1 .. n-1
-  if (random_boolean_prob(pop->crossover_ratio)) deliver(pop, mother, father, random_rank(k), k);
+  if (random_boolean_prob(pop->crossover_ratio)) deliver(pop, mother, father, random_index(k), k);
   return false;
 }
 
@@ -147,7 +136,7 @@ boolean ga_select_two_aggressive(population* pop, entity** mother, entity** fath
 
 boolean ga_select_two_best(population* pop, entity** mother, entity** father) {
   if (finished_short(pop, mother, father, 1)) return true;
-  deliver(pop, mother, father, random_rank(parent_count(pop)), 0);
+  deliver(pop, mother, father, random_index(parent_count(pop)), 0);
   return quota_reached(pop, pop->crossover_ratio);
 }
 

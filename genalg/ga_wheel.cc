@@ -39,16 +39,6 @@ void walk(population* pop, double& offset, int& cursor, const std::vector<int>* 
 
 }  // namespace
 
-bool quota_reached(population* pop, double ratio) {
-  ++pop->select_state;
-  return pop->select_state > static_cast<double>(parent_count(pop)) * ratio;
-}
-
-int linear_rank_draw(int n) {
-  const int rank = static_cast<int>((1.0 - std::sqrt(random_unit_uniform())) * n);
-  return rank < n ? rank : n - 1;  // U = 0 would give n, one past the parents
-}
-
 void wheel_setup(population* pop, bool rebased) {
   Wheel& wheel = pop->store->wheel;
   const int n = parent_count(pop);
@@ -70,13 +60,13 @@ void wheel_setup(population* pop, bool rebased) {
     wheel.mean = mean;
     wheel.total = sum / mean;
   }
-  wheel.marker = static_cast<int>(random_int(n));
+  wheel.marker = random_index(n);
 }
 
 int wheel_spin(population* pop) {
   Wheel& wheel = pop->store->wheel;
   const int n = wheel.n;
-  if (wheel.degenerate) return static_cast<int>(random_int(n));
+  if (wheel.degenerate) return random_index(n);
   // The plain wheel measures in fitness units; the rebased one in units of (mean - worst).
   double x = wheel.rebased ? random_double(wheel.total) : random_double(wheel.total) * wheel.mean;
   for (int steps = 0; steps < n; ++steps) {
