@@ -3,29 +3,13 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <utility>
 
 #include "operator_words.h"
 #include "option_numbers.h"
 #include "parameter_file.h"
 
 GaulConfiguration gaulConfiguration;
-
-namespace {
-
-const char* const kOptionKeys[] = {
-    "model",   "functional_type", "simprg", "cofill",     "vrc_evol",    "pt_file",  "etalon_file",
-    "model_dir", "seed",          "cfg",    "iter",       "popsize",     "pmut",     "pcross",
-    "schemetype", "elitismtype",  "selecttype", "crosstype", "muttype",
-};
-
-bool isOptionKey(const std::string& word) {
-  for (const char* key : kOptionKeys) {
-    if (word == key) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 GaulConfiguration::GaulConfiguration()
     : namedRecords(0),
@@ -47,60 +31,47 @@ GaulConfiguration::GaulConfiguration()
 void GaulConfiguration::parseArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string key = argv[i];
-    if (!isOptionKey(key)) continue;  // A word that is no key is skipped alone.
+    const OptionSetter set = optionSetter(key);
+    if (!set) continue;  // A word that is no key is skipped alone.
     if (i + 1 >= argc) {
       refusal_ = "option '" + key + "' needs a value";
       return;
     }
-    applyOption(key, argv[++i]);
+    set(*this, argv[++i]);
   }
   readParameterFile();
 }
 
-bool GaulConfiguration::applyOption(const std::string& key, const std::string& value) {
+// One table holds both which words are keys and what each key sets, so the two cannot disagree.
+GaulConfiguration::OptionSetter GaulConfiguration::optionSetter(const std::string& key) {
   using namespace gafit;
-  if (key == "model") {
-    if (value == "nmcol") namedRecords = 1;
-  } else if (key == "functional_type") {
-    functionalType = value;
-  } else if (key == "simprg") {
-    modelRunPath = value;
-  } else if (key == "cofill") {
-    cofillPath = value;
-  } else if (key == "vrc_evol") {
-    candidateFile = value;
-  } else if (key == "pt_file") {
-    modelOutputFile = value;
-  } else if (key == "etalon_file") {
-    referenceFile = value;
-  } else if (key == "model_dir") {
-    modelDir = value;
-  } else if (key == "seed") {
-    randomSeed = leadingSeed(value);
-  } else if (key == "cfg") {
-    parameterFile_ = value;
-  } else if (key == "iter") {
-    maxGenerations = leadingInt(value);
-  } else if (key == "popsize") {
-    populationSize = leadingInt(value);
-  } else if (key == "pmut") {
-    mutationRatio = leadingReal(value);
-  } else if (key == "pcross") {
-    crossoverRatio = leadingReal(value);
-  } else if (key == "schemetype") {
-    schemeFromWord(value, &scheme);
-  } else if (key == "elitismtype") {
-    elitismFromWord(value, &elitism);
-  } else if (key == "selecttype") {
-    selectionFromWord(value, &selectOne, &selectTwo);
-  } else if (key == "crosstype") {
-    crossoverFromWord(value, &crossover);
-  } else if (key == "muttype") {
-    mutationFromWord(value, &mutation);
-  } else {
-    return false;
+  using C = GaulConfiguration;
+  using V = const std::string&;
+  static const std::pair<const char*, OptionSetter> kOptions[] = {
+      {"model", [](C& c, V v) { if (v == "nmcol") c.namedRecords = 1; }},
+      {"functional_type", [](C& c, V v) { c.functionalType = v; }},
+      {"simprg", [](C& c, V v) { c.modelRunPath = v; }},
+      {"cofill", [](C& c, V v) { c.cofillPath = v; }},
+      {"vrc_evol", [](C& c, V v) { c.candidateFile = v; }},
+      {"pt_file", [](C& c, V v) { c.modelOutputFile = v; }},
+      {"etalon_file", [](C& c, V v) { c.referenceFile = v; }},
+      {"model_dir", [](C& c, V v) { c.modelDir = v; }},
+      {"seed", [](C& c, V v) { c.randomSeed = leadingSeed(v); }},
+      {"cfg", [](C& c, V v) { c.parameterFile_ = v; }},
+      {"iter", [](C& c, V v) { c.maxGenerations = leadingInt(v); }},
+      {"popsize", [](C& c, V v) { c.populationSize = leadingInt(v); }},
+      {"pmut", [](C& c, V v) { c.mutationRatio = leadingReal(v); }},
+      {"pcross", [](C& c, V v) { c.crossoverRatio = leadingReal(v); }},
+      {"schemetype", [](C& c, V v) { schemeFromWord(v, &c.scheme); }},
+      {"elitismtype", [](C& c, V v) { elitismFromWord(v, &c.elitism); }},
+      {"selecttype", [](C& c, V v) { selectionFromWord(v, &c.selectOne, &c.selectTwo); }},
+      {"crosstype", [](C& c, V v) { crossoverFromWord(v, &c.crossover); }},
+      {"muttype", [](C& c, V v) { mutationFromWord(v, &c.mutation); }},
+  };
+  for (const auto& option : kOptions) {
+    if (key == option.first) return option.second;
   }
-  return true;
+  return nullptr;
 }
 
 void GaulConfiguration::readParameterFile() {

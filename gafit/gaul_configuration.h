@@ -66,8 +66,10 @@ class GaulConfiguration {
   std::string functionalType;
 
  private:
-  // Applies one option whose key is `key`; false when `key` is no option key.
-  bool applyOption(const std::string& key, const std::string& value);
+  // What an option's value sets.
+  using OptionSetter = void (*)(GaulConfiguration& config, const std::string& value);
+  // The setter of option `key`; null when `key` is no option key.
+  static OptionSetter optionSetter(const std::string& key);
   // Reads the parameter file into the three vectors (and the names).
   void readParameterFile();
 
