@@ -20,18 +20,24 @@ bool writeAll(int fd, const std::string& text) {
   return true;
 }
 
-}  // namespace
-
-const char kCandidateTerminator[] = "0.0\t'<i(++++)>'\n";
-
+// The name of parameter `index`, or "" for a parameter without one.
 const std::string& parameterName(const std::vector<std::string>& names, int index) {
   static const std::string kUnnamed;
   return index >= 0 && size_t(index) < names.size() ? names[size_t(index)] : kUnnamed;
 }
 
+}  // namespace
+
+const char kCandidateTerminator[] = "0.0\t'<i(++++)>'\n";
+
+void writeParameterLines(std::ostream& out, const double* values, int count,
+                         const std::vector<std::string>& names) {
+  for (int i = 0; i < count; ++i) out << values[i] << '\t' << parameterName(names, i) << '\n';
+}
+
 void writeCandidate(std::ostream& out, const double* genes, int count,
                     const std::vector<std::string>& names) {
-  for (int i = 0; i < count; ++i) out << genes[i] << '\t' << parameterName(names, i) << '\n';
+  writeParameterLines(out, genes, count, names);
   out << kCandidateTerminator;
 }
 

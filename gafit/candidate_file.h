@@ -11,17 +11,18 @@ namespace gafit {
 /// The line that closes a candidate file.
 extern const char kCandidateTerminator[];
 
-/// Writes one "value TAB name" line per gene (values in the stream's default six-digit form; a
-/// parameter without a name gets an empty one), then the terminator line.
+/// Writes one "value TAB name" line per value (values in the stream's default six-digit form; a
+/// parameter without a name gets an empty one).
+void writeParameterLines(std::ostream& out, const double* values, int count,
+                         const std::vector<std::string>& names);
+
+/// Writes the parameter lines of the genes, then the terminator line.
 void writeCandidate(std::ostream& out, const double* genes, int count,
                     const std::vector<std::string>& names);
 
 /// Rewrites the file `path` with the candidate; false when it could not be written completely.
 bool writeCandidateFile(const std::string& path, const double* genes, int count,
                         const std::vector<std::string>& names);
-
-/// The name of parameter `index`, or "" for a parameter without one.
-const std::string& parameterName(const std::vector<std::string>& names, int index);
 
 }  // namespace gafit
 

@@ -9,9 +9,7 @@ namespace gafit {
 
 void writeParametersFound(std::ostream& out, const std::vector<std::string>& names,
                           const BestCandidate& best) {
-  for (size_t i = 0; i < best.parameters.size(); ++i) {
-    out << best.parameters[i] << '\t' << parameterName(names, int(i)) << '\n';
-  }
+  writeParameterLines(out, best.parameters.data(), int(best.parameters.size()), names);
 }
 
 void writeAnswer(std::ostream& out, GaulConfiguration& config, const BestCandidate& best) {
