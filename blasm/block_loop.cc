@@ -34,14 +34,20 @@ void readGeneMapFile(BlasmRun& run, bool copyOn) {
     // The end-marker record of the previous file took this entry; the new gene replaces it.
     run.geneTable.truncate(run.geneCount - 1);
     run.geneTable.append(gene);
-    if (copyOn) writeQuotedLine(kListingUnit, run.quote, gene, kGeneTag);
-    if (holdsEndMarker(gene, run.endMarker)) {
+    const bool end = holdsEndMarker(gene, run.endMarker);
+    const bool listed = !end && geneListOn(run);
+    // The copy and the gene list take the same line: normalise the gene once for both.
+    if (copyOn || listed) {
+      const std::string text = normalisedText(gene);
+      if (copyOn) attrlist::writeQuotedLine(kListingUnit, run.quote, text, kGeneTag);
+      if (listed) attrlist::writeQuotedLine(kGeneListUnit, run.quote, text, kGeneTag);
+    }
+    if (end) {
       --run.geneCount;
       if (copyOn) recio::close(kListingUnit);
       recio::close(kMapUnit);
       return;
     }
-    if (geneListOn(run)) writeQuotedLine(kGeneListUnit, run.quote, gene, kGeneTag);
   }
 }
 
