@@ -12,15 +12,8 @@ namespace {
 
 using genalg_test::gene;
 using genalg_test::Plan;
-using genalg_test::plan_of;
 
 constexpr int kChromosomes = 2;
-
-// Ranked in seeding order: the first seeded is the fittest.
-boolean rank_in_seed_order(population* pop, entity* e) {
-  e->fitness = -(++plan_of(pop)->evaluations);
-  return true;
-}
 
 // Father genes 100c + g, mother 100c + 50 + g, children filled with -1 so that every gene the
 // operator fails to write shows.
@@ -35,10 +28,7 @@ struct Family {
       }
     }
     plan.seeds = {father, mother, child, child};
-    pop = genalg_test::plan_population(&plan, 4, kChromosomes, length);
-    pop->evaluate = rank_in_seed_order;
-    pop->generation_hook = nullptr;
-    ga_evolution(pop, 0);
+    pop = genalg_test::seed_order_population(&plan, kChromosomes, length);
     father_ = pop->entity_iarray[0];
     mother_ = pop->entity_iarray[1];
     son_ = pop->entity_iarray[2];

@@ -12,24 +12,15 @@ namespace {
 
 using genalg_test::gene;
 using genalg_test::Plan;
-using genalg_test::plan_of;
 
 constexpr int kChromosomes = 2;
 constexpr int kLength = 4;
-
-boolean rank_in_seed_order(population* pop, entity* e) {
-  e->fitness = -(++plan_of(pop)->evaluations);
-  return true;
-}
 
 // A father and a son (filled with -1) of two chromosomes of four genes.
 struct Lineage {
   explicit Lineage(std::vector<double> father_genes) {
     plan.seeds = {father_genes, std::vector<double>(kChromosomes * kLength, -1.0)};
-    pop = genalg_test::plan_population(&plan, 2, kChromosomes, kLength);
-    pop->evaluate = rank_in_seed_order;
-    pop->generation_hook = nullptr;
-    ga_evolution(pop, 0);
+    pop = genalg_test::seed_order_population(&plan, kChromosomes, kLength);
     father = pop->entity_iarray[0];
     son = pop->entity_iarray[1];
   }

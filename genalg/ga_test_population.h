@@ -75,6 +75,23 @@ inline population* plan_population(Plan* plan, int size, int chromosomes, int le
                            nullptr, plan);
 }
 
+/// Ranks entities in evaluation order, which for a new population is seeding order: the first
+/// seeded is the fittest.
+inline boolean rank_in_seed_order(population* pop, entity* e) {
+  e->fitness = -(++plan_of(pop)->evaluations);
+  return true;
+}
+
+/// One entity per planned seed, ranked in seeding order by a run of zero generations.
+inline population* seed_order_population(Plan* plan, int chromosomes, int length) {
+  population* pop =
+      plan_population(plan, static_cast<int>(plan->seeds.size()), chromosomes, length);
+  pop->evaluate = rank_in_seed_order;
+  pop->generation_hook = nullptr;
+  ga_evolution(pop, 0);
+  return pop;
+}
+
 /// Parents ranked by the given fitness values (listed fittest first), one gene each holding the
 /// fitness, seeded and evaluated by a run of zero generations. orig_size = size.
 struct Parents {
