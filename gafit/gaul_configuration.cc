@@ -107,35 +107,27 @@ void GaulConfiguration::readParameterFile() {
   chromosomeLength = static_cast<int>(lowerBounds.size());
 }
 
-bool GaulConfiguration::setCallback(void* pointer) {
-  if (!pointer) return false;
-  callback = pointer;
+namespace {
+
+// Stores `value` in `field` unless it is null; answers whether it stored it.
+template <typename Pointer>
+bool storeUnlessNull(Pointer& field, Pointer value) {
+  if (!value) return false;
+  field = value;
   return true;
 }
 
-bool GaulConfiguration::setSelectOne(GAselect_one op) {
-  if (!op) return false;
-  selectOne = op;
-  return true;
-}
+}  // namespace
 
-bool GaulConfiguration::setSelectTwo(GAselect_two op) {
-  if (!op) return false;
-  selectTwo = op;
-  return true;
-}
+bool GaulConfiguration::setCallback(void* pointer) { return storeUnlessNull(callback, pointer); }
 
-bool GaulConfiguration::setMutation(GAmutate op) {
-  if (!op) return false;
-  mutation = op;
-  return true;
-}
+bool GaulConfiguration::setSelectOne(GAselect_one op) { return storeUnlessNull(selectOne, op); }
 
-bool GaulConfiguration::setCrossover(GAcrossover op) {
-  if (!op) return false;
-  crossover = op;
-  return true;
-}
+bool GaulConfiguration::setSelectTwo(GAselect_two op) { return storeUnlessNull(selectTwo, op); }
+
+bool GaulConfiguration::setMutation(GAmutate op) { return storeUnlessNull(mutation, op); }
+
+bool GaulConfiguration::setCrossover(GAcrossover op) { return storeUnlessNull(crossover, op); }
 
 std::ostream& GaulConfiguration::print(std::ostream& out) {
   out << "====Configuration====" << std::endl;
