@@ -12,9 +12,9 @@ namespace attrlist {
 const DictionaryVariant& dictionaryVariant(DictionaryProgram program) {
   // `cofill` lists its dictionaries as value lines with the number 0.0 before the text; the
   // others as quoted lines.
-  static const DictionaryVariant kBlasm{true, 128, ListingForm::kQuotedLine, true};
-  static const DictionaryVariant kCofill{true, 479, ListingForm::kValueLine, false};
-  static const DictionaryVariant kMezur{false, 32, ListingForm::kQuotedLine, false};
+  static const DictionaryVariant kBlasm{true, 128, ListingForm::kQuotedLine};
+  static const DictionaryVariant kCofill{true, 479, ListingForm::kValueLine};
+  static const DictionaryVariant kMezur{false, 32, ListingForm::kQuotedLine};
   switch (program) {
     case DictionaryProgram::kBlasm:
       return kBlasm;
@@ -86,6 +86,19 @@ void loadValueSynonyms(DictionaryProgram program, char quote, const EndMarker& m
 
 void loadNameSynonyms(DictionaryProgram program, char quote, const EndMarker& marker) {
   loadDictionary(program, true, nameSynonymTable(), quote, marker);
+}
+
+RecordConventions readFirstControlFile(DictionaryProgram program) {
+  RecordConventions c;
+  c.quote = readQuoteCharacter();
+  FileName markerFile;
+  openFirstControlFile();
+  readMarkerFileName(markerFile);
+  readEndMarker(markerFile, c.marker);
+  loadValueSynonyms(program, c.quote, c.marker);
+  loadNameSynonyms(program, c.quote, c.marker);
+  recio::close(kControlUnit);
+  return c;
 }
 
 }  // namespace attrlist

@@ -18,10 +18,9 @@ enum class DictionaryProgram { kBlasm, kCofill, kMezur };
 
 /// What differs between the programs' loading.
 struct DictionaryVariant {
-  bool hasValueSynonyms;      ///< loads record 2 (else reads it as one dropped item)
-  size_t flagLength;          ///< length the flag word of records 2 and 3 is held in (its echo)
-  ListingForm listingForm;    ///< form of the dictionary listing lines
-  bool keepsControlFileOpen;  ///< unit 2 stays open after record 3 (records 4 on follow)
+  bool hasValueSynonyms;    ///< loads record 2 (else reads it as one dropped item)
+  size_t flagLength;        ///< length the flag word of records 2 and 3 is held in (its echo)
+  ListingForm listingForm;  ///< form of the dictionary listing lines
 };
 /// The variant of `program`.
 const DictionaryVariant& dictionaryVariant(DictionaryProgram program);
@@ -33,6 +32,16 @@ void loadValueSynonyms(DictionaryProgram program, char quote, const EndMarker& m
 /// Name-synonym form: reads record 3, echoes its names, reads the special-character list from
 /// the head of the file it names and then fills the name-synonym table.
 void loadNameSynonyms(DictionaryProgram program, char quote, const EndMarker& marker);
+
+/// The quote character and the end marker, which every later record read or written needs.
+struct RecordConventions {
+  char quote = '\'';
+  EndMarker marker;
+};
+/// The whole first control file of a program that takes only the end marker from the marker
+/// file (`cofill`, `mezur`): the quote character, record 1 and the end marker, both dictionaries,
+/// then unit 2 closed.
+RecordConventions readFirstControlFile(DictionaryProgram program);
 
 /// Reads the special-character list from `unit`: a count (at most 1000; the rest of its line is
 /// ignored) and, by one more free-format read, that many one-character items.

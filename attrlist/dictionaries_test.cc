@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "attr_test_util.h"
+#include "recio_unit.h"
 
 namespace attrlist {
 namespace {
@@ -224,6 +225,25 @@ TEST_F(DictionariesTest, MezurNeedsRecordTwoAsALine) {
         loadBoth(DictionaryProgram::kMezur);
       },
       ::testing::ExitedWithCode(24), "end-of-file during read, unit 2, file .*FILE_N1_.MOD");
+}
+
+TEST_F(DictionariesTest, FirstControlFileOfTheProgramsThatTakeOnlyTheEndMarker) {
+  write("APOSTROF.TXT", " \"\n");
+  write("FILE_N1_.MOD",
+        "'marker.txt' '<no>'\n'values.syn' 'values.lst' '<no>'\n'names.syn' 'names.lst' '<no>'\n'next record'\n");
+  write("marker.txt", "zzzzend\n");
+  write("values.syn", "\"<SINONIM(k1,kone)>\"\n\"<I(zzzz)>\"\n");
+  write("names.syn", "1\n%\n\"<SINONIM(P,PROD)>\"\n\"<SINONIM(C,CONST)>\"\n\"<I(zzzz)>\"\n");
+  for (DictionaryProgram program : {DictionaryProgram::kCofill, DictionaryProgram::kMezur}) {
+    RecordConventions c = readFirstControlFile(program);
+    EXPECT_EQ(c.quote, '"');
+    EXPECT_EQ(c.marker.view(), "zzzz");
+    EXPECT_EQ(valueSynonymTable().count(), program == DictionaryProgram::kMezur ? 0 : 1);
+    EXPECT_EQ(nameSynonymTable().count(), 2);
+    EXPECT_EQ(specials(), "%");
+    EXPECT_EQ(recio::detail::findUnit(kControlUnit), nullptr);
+    resetRunTables();
+  }
 }
 
 }  // namespace

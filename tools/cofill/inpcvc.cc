@@ -22,16 +22,7 @@ constexpr int kOverrideUnit = 13;
 }  // namespace
 
 void INPCVC() {
-  using attrlist::DictionaryProgram;
-  const char quote = attrlist::readQuoteCharacter();
-  static attrlist::FileName markerFile;
-  attrlist::EndMarker marker;
-  attrlist::openFirstControlFile();
-  attrlist::readMarkerFileName(markerFile);
-  attrlist::readEndMarker(markerFile, marker);
-  attrlist::loadValueSynonyms(DictionaryProgram::kCofill, quote, marker);
-  attrlist::loadNameSynonyms(DictionaryProgram::kCofill, quote, marker);
-  recio::close(attrlist::kControlUnit);
+  const auto [quote, marker] = attrlist::readFirstControlFile(attrlist::DictionaryProgram::kCofill);
 
   static tools::ControlItem parameterFile, constantsFile;
   static tools::OverrideLine overrideLine;

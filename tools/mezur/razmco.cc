@@ -57,16 +57,7 @@ void readProductsFile(const tools::ControlItem& name, int32_t productCount) {
 }
 
 void RAZMCO() {
-  using attrlist::DictionaryProgram;
-  const char quote = attrlist::readQuoteCharacter();
-  static attrlist::FileName markerFile;
-  attrlist::EndMarker marker;
-  attrlist::openFirstControlFile();
-  attrlist::readMarkerFileName(markerFile);
-  attrlist::readEndMarker(markerFile, marker);
-  attrlist::loadValueSynonyms(DictionaryProgram::kMezur, quote, marker);
-  attrlist::loadNameSynonyms(DictionaryProgram::kMezur, quote, marker);
-  recio::close(attrlist::kControlUnit);
+  const auto [quote, marker] = attrlist::readFirstControlFile(attrlist::DictionaryProgram::kMezur);
 
   static tools::ControlItem parameterFile, structureFile, productsFile, constantsFile;
   tools::openThirdControlFile();
