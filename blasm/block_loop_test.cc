@@ -17,6 +17,9 @@ using blasm_testing::echoLines;
 using blasm_testing::field;
 using blasm_testing::fileLines;
 using blasm_testing::joinLines;
+using blasm_testing::lastLine;
+using blasm_testing::mapEcho;
+using blasm_testing::plainBlocks;
 using blasm_testing::RunResult;
 using blasm_testing::WorkDir;
 
@@ -158,7 +161,7 @@ TEST_P(MapAdresChecks, StopWithMessageAfterEarlierBlocks) {
   const RunResult r = dir.runBlasm();
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "");
-  std::vector<std::string> tail = echoLines({field("map2.txt", 479), " =map_file"});  // block 1
+  std::vector<std::string> tail = mapEcho("map2.txt");  // block 1
   tail.push_back(" " + c.message);
   const std::string expectedTail = joinLines(tail);
   ASSERT_GE(r.out.size(), expectedTail.size());
@@ -189,7 +192,7 @@ TEST(BlockLoop, PercentThatIsNotSpecialHidesTheAttribute) {
   d.writeTo(dir);
   const RunResult r = dir.runBlasm();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  atribut \"MAP_ADRES\" otsutstvuet\n");
+  EXPECT_EQ(lastLine(r.out), "  atribut \"MAP_ADRES\" otsutstvuet\n");
 }
 
 TEST(BlockLoop, PercentBeforeAStarSwitchesTheCopyOnWhenNotSpecial) {
@@ -229,8 +232,7 @@ TEST(BlockLoop, GeneMapWithoutEndMarkerIsEndOfFile) {
 TEST(BlockLoop, BlocksPast100ShareOneMapCopy) {
   Description d = Description::example();
   std::vector<std::string>& blocks = d.files["blocks.txt"];
-  blocks.clear();
-  for (int k = 1; k <= 100; ++k) blocks.push_back("'<NAME(b" + std::to_string(k) + "),MAP(map2.txt)>'");
+  blocks = plainBlocks(100);
   blocks.push_back("'<NAME(b101),MAP%(map2.txt)>'");
   blocks.push_back("'<NAME(b102),MAP%(map1.txt)>'");
   blocks.push_back("'<NAME(++++)>'");

@@ -17,6 +17,9 @@ using blasm_testing::echoLines;
 using blasm_testing::field;
 using blasm_testing::fileLines;
 using blasm_testing::joinLines;
+using blasm_testing::lastLine;
+using blasm_testing::mapEcho;
+using blasm_testing::plainBlocks;
 using blasm_testing::RunResult;
 using blasm_testing::WorkDir;
 
@@ -38,10 +41,6 @@ std::vector<std::string> controlEcho() {
   add(echoLines({field("genes.lst", 479), field("<da>", 128)}));
   add(echoLines({field("model.txt", 479), field("<da>", 128)}));
   return lines;
-}
-
-std::vector<std::string> mapEcho(const std::string& name) {
-  return echoLines({field(name, 479), " =map_file"});
 }
 
 TEST(InputLists, ExampleListingsHoldEveryRecordInNameTableOrder) {
@@ -104,8 +103,7 @@ TEST_P(Numbering, SeventhRecord) {
   Description d = Description::example();
   d.files["template.txt"] = {c.templateLine};
   std::vector<std::string>& blocks = d.files["blocks.txt"];
-  blocks.clear();
-  for (int i = 1; i <= 6; ++i) blocks.push_back("'<NAME(b" + std::to_string(i) + "),MAP(map2.txt)>'");
+  blocks = plainBlocks(6);
   blocks.push_back(c.seventh);
   blocks.push_back("'<NAME(++++)>'");
   WorkDir dir;
@@ -287,7 +285,7 @@ TEST(InputLists, RecordLineWithoutOpeningStopsWithTheParserMessage) {
   d.writeTo(dir);
   const RunResult r = dir.runBlasm();
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  stop: stroka ne soderjit bukvu <\n");
+  EXPECT_EQ(lastLine(r.out), "  stop: stroka ne soderjit bukvu <\n");
 }
 
 TEST(NumberText, RightJustifiedInTenColumns) {

@@ -20,6 +20,9 @@ using blasm_testing::Description;
 using blasm_testing::field;
 using blasm_testing::fileLines;
 using blasm_testing::joinLines;
+using blasm_testing::lastLine;
+using blasm_testing::mapEcho;
+using blasm_testing::plainBlocks;
 using blasm_testing::RunResult;
 using blasm_testing::WorkDir;
 
@@ -247,8 +250,7 @@ TEST_P(ModAdresChecks, StopAfterTheGeneMaps) {
   d.writeTo(dir);
   const RunResult r = dir.runBlasm();
   EXPECT_EQ(r.status, 1);
-  const std::string tail = joinLines(blasm_testing::echoLines({field("map2.txt", 479), " =map_file"})) +
-                           " " + c.message + "\n";
+  const std::string tail = joinLines(mapEcho("map2.txt")) + " " + c.message + "\n";
   ASSERT_GE(r.out.size(), tail.size());
   EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
   EXPECT_NE(dir.read("genes.lst"), "");  // the block's genes were listed first
@@ -282,16 +284,22 @@ struct TemplateFailure {
   std::string err;
 };
 
+// Runs the example in `dir` with one block whose only template file "t.txt" holds `tpl`; an
+// empty `tpl` leaves the file out.
+RunResult runWithTemplate(const WorkDir& dir, const std::vector<std::string>& tpl) {
+  Description d = Description::example();
+  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
+  if (!tpl.empty()) d.files["t.txt"] = tpl;
+  d.writeTo(dir);
+  return dir.runBlasm();
+}
+
 class TemplateFailures : public ::testing::TestWithParam<TemplateFailure> {};
 
 TEST_P(TemplateFailures, EndTheRunOnUnit12) {
   const TemplateFailure& c = GetParam();
-  Description d = Description::example();
-  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
-  if (!c.tpl.empty()) d.files["t.txt"] = c.tpl;
   WorkDir dir;
-  d.writeTo(dir);
-  const RunResult r = dir.runBlasm();
+  const RunResult r = runWithTemplate(dir, c.tpl);
   EXPECT_EQ(r.status, c.status);
   EXPECT_EQ(r.err, c.err + ", unit 12, file " + dir.path() + "/t.txt\n");
 }
@@ -308,44 +316,30 @@ INSTANTIATE_TEST_SUITE_P(
                         "recio: severe (59): list-directed I/O syntax error"}),
     [](const ::testing::TestParamInfo<TemplateFailure>& info) { return std::string(info.param.name); });
 
-// A group whose one record fills more than the 4,800,000-character group buffer.
-std::vector<std::string> oversizedGroup() {
-  std::vector<std::string> lines{" <P(open"};
+// `tpl` followed by a group whose one record fills more than the 4,800,000-character group buffer.
+std::vector<std::string> withOversizedGroup(std::vector<std::string> tpl) {
+  tpl.push_back(" <P(open");
   const std::string inside(479, 'v');  // inside the parentheses every column is buffered
-  for (int i = 0; i < 10030; ++i) lines.push_back(inside);
-  lines.push_back(")>.");
-  return lines;
+  for (int i = 0; i < 10030; ++i) tpl.push_back(inside);
+  tpl.push_back(")>.");
+  return tpl;
 }
 
 TEST(TemplateReader, ProductsGroupOverTheBufferStops) {
-  Description d = Description::example();
-  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
-  std::vector<std::string> tpl{" <B(x)>"};
-  for (const std::string& l : oversizedGroup()) tpl.push_back(l);
-  d.files["t.txt"] = tpl;
   WorkDir dir;
-  d.writeTo(dir);
-  const RunResult r = dir.runBlasm();
+  const RunResult r = runWithTemplate(dir, withOversizedGroup({" <B(x)>"}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  error: v stroke produktov net pari > .\n");
+  EXPECT_EQ(lastLine(r.out), "  error: v stroke produktov net pari > .\n");
 }
 
 TEST(TemplateReader, ExtensionGroupOverTheBufferStops) {
-  Description d = Description::example();
-  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
-  std::vector<std::string> tpl{" <B(x)>", " <P(x)>."};
-  for (const std::string& l : oversizedGroup()) tpl.push_back(l);
-  d.files["t.txt"] = tpl;
   WorkDir dir;
-  d.writeTo(dir);
-  const RunResult r = dir.runBlasm();
+  const RunResult r = runWithTemplate(dir, withOversizedGroup({" <B(x)>", " <P(x)>."}));
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  error: v stroke rasshirenii net pari > .\n");
+  EXPECT_EQ(lastLine(r.out), "  error: v stroke rasshirenii net pari > .\n");
 }
 
 TEST(TemplateReader, ConstantsGroupOverTheBufferStops) {
-  Description d = Description::example();
-  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
   // Each text line of a constants group is followed by its value line: one value for the line
   // that opens the record, an empty read (one line passed over) for each further line.
   std::vector<std::string> tpl{" <B(x)>", " <P(x)>.", " <E(a)>.", " <K(open", " 1.0"};
@@ -354,22 +348,17 @@ TEST(TemplateReader, ConstantsGroupOverTheBufferStops) {
     tpl.push_back(inside);
     tpl.push_back(" 0");
   }
-  d.files["t.txt"] = tpl;
   WorkDir dir;
-  d.writeTo(dir);
-  const RunResult r = dir.runBlasm();
+  const RunResult r = runWithTemplate(dir, tpl);
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.out.substr(r.out.rfind('\n', r.out.size() - 2) + 1), "  error: v stroke rasshirenii net pari > .\n");
+  EXPECT_EQ(lastLine(r.out), "  error: v stroke rasshirenii net pari > .\n");
 }
 
 // A product record running over two lines without ";": its first line buffers columns 2 to 479.
 RunResult runWithLongProduct(const std::string& secondLine) {
-  Description d = Description::example();
-  d.files["blocks.txt"] = {"'<NAME(a),MAP(map2.txt),MOD(t.txt)>'", "'<NAME(++++)>'"};
-  d.files["t.txt"] = {" <B(x)>", " <P(x", secondLine, " <E(a)>.", " <K(k)>.", " 1", " <X(++++)>.", " <B(++++)>"};
   WorkDir dir;
-  d.writeTo(dir);
-  return dir.runBlasm();
+  return runWithTemplate(dir,
+                         {" <B(x)>", " <P(x", secondLine, " <E(a)>.", " <K(k)>.", " 1", " <X(++++)>.", " <B(++++)>"});
 }
 
 TEST(TemplateReader, SplitRecordMayFillTheWholeLine) {
@@ -386,8 +375,7 @@ TEST(TemplateReader, SplitRecordPastTheLineIsTheCapacityFailure) {
 TEST(TemplateReader, BlocksPast100CollectTheirCopiesInOneFile) {
   Description d = Description::example();
   std::vector<std::string>& blocks = d.files["blocks.txt"];
-  blocks.clear();
-  for (int k = 1; k <= 100; ++k) blocks.push_back("'<NAME(b" + std::to_string(k) + "),MAP(map2.txt)>'");
+  blocks = plainBlocks(100);
   blocks.push_back("'<NAME(b101),MAP(map2.txt),MOD%(tpl2.txt)>'");
   blocks.push_back("'<NAME(b102),MAP(map2.txt),MOD%(tpl2.txt)>'");
   blocks.push_back("'<NAME(++++)>'");

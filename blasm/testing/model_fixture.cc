@@ -120,6 +120,16 @@ std::string joinLines(const std::vector<std::string>& lines, const std::string& 
 
 std::string fileLines(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
 
+std::string lastLine(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
+
+std::vector<std::string> mapEcho(const std::string& name) { return echoLines({field(name, 479), " =map_file"}); }
+
+std::vector<std::string> plainBlocks(int count) {
+  std::vector<std::string> blocks;
+  for (int k = 1; k <= count; ++k) blocks.push_back("'<NAME(b" + std::to_string(k) + "),MAP(map2.txt)>'");
+  return blocks;
+}
+
 Description Description::example() {
   Description d;
   const fs::path dir = BLASM_EXAMPLE_DIR;

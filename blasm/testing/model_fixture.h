@@ -49,6 +49,12 @@ std::string field(const std::string& text, size_t length);
 std::string joinLines(const std::vector<std::string>& lines, const std::string& eol = "\n");
 /// Joins lines as a file the programs write them: each ended by CR LF.
 std::string fileLines(const std::vector<std::string>& lines);
+/// The last line of a console output, with its line feed.
+std::string lastLine(const std::string& out);
+/// The console lines the block loop writes when it opens the gene map file `name`.
+std::vector<std::string> mapEcho(const std::string& name);
+/// Block-list records "<NAME(b1),MAP(map2.txt)>" to "<NAME(b<count>),MAP(map2.txt)>", each quoted.
+std::vector<std::string> plainBlocks(int count);
 
 /// A small but complete model description: every file of the first control file exists, so the
 /// run reaches the end of the block loop. Tests change single files before they write it out.
