@@ -7,17 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "test_entity.h"
 
 namespace {
 
-// Runs parseArguments on "gafit" followed by `args`.
-void parse(GaulConfiguration& config, std::vector<std::string> args) {
-  args.insert(args.begin(), "gafit");
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(&a[0]);
-  argv.push_back(nullptr);
-  config.parseArguments(int(args.size()), argv.data());
-}
+using gafit::parseOptions;
 
 class GaulConfigurationTest : public ::testing::Test {
  protected:
@@ -96,7 +90,7 @@ TEST_F(GaulConfigurationTest, EveryKeySetsItsField) {
     GaulConfiguration c;
     std::vector<std::string> args = k.args;
     args.insert(args.end(), {"cfg", unnamed});
-    parse(c, args);
+    parseOptions(c, args);
     SCOPED_TRACE(k.args[0] + " " + k.args[1]);
     EXPECT_EQ(c.refusal(), "");
     k.check(c);
@@ -106,7 +100,7 @@ TEST_F(GaulConfigurationTest, EveryKeySetsItsField) {
 TEST_F(GaulConfigurationTest, PopsizeIterModelAndCfgLeaveEverythingElseAtDefault) {
   GaulConfiguration c;
   testing::internal::CaptureStdout();
-  parse(c, {"popsize", "50", "iter", "200", "model", "nmcol", "cfg", named});
+  parseOptions(c, {"popsize", "50", "iter", "200", "model", "nmcol", "cfg", named});
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.refusal(), "");
   EXPECT_EQ(c.populationSize, 50);
@@ -138,7 +132,7 @@ TEST_F(GaulConfigurationTest, PopsizeIterModelAndCfgLeaveEverythingElseAtDefault
 TEST_F(GaulConfigurationTest, UnnamedRecordsPrintNothingAndHaveNoNames) {
   GaulConfiguration c;
   testing::internal::CaptureStdout();
-  parse(c, {"cfg", unnamed});
+  parseOptions(c, {"cfg", unnamed});
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
   EXPECT_TRUE(c.parameterNames.empty());
   EXPECT_EQ(c.initialValues, (std::vector<double>{0.5, 2, -1}));
@@ -150,8 +144,8 @@ TEST_F(GaulConfigurationTest, OptionOrderRepeatsAndSkippedWords) {
   testing::internal::CaptureStdout();
   // cfg before model; unknown words and a wrong-case key skipped alone; last value wins;
   // nmcol stays once set; `model` consumes its value even when that value is a key.
-  parse(c, {"cfg", named, "Iter", "iter", "5", "bogus", "model", "nmcol", "iter", "7", "model",
-            "iter", "model", "x", "popsize", "popsize", "9"});
+  parseOptions(c, {"cfg", named, "Iter", "iter", "5", "bogus", "model", "nmcol", "iter", "7",
+                   "model", "iter", "model", "x", "popsize", "popsize", "9"});
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.refusal(), "");
   EXPECT_EQ(c.maxGenerations, 7);
@@ -166,7 +160,7 @@ TEST_F(GaulConfigurationTest, SchemeAndElitismWords) {
       {"BALDWIN_PARENTS", 4}, {"BALDWIN_CHILDREN", 8}, {"BALDWIN_ALL", 12}};
   for (const auto& s : schemes) {
     GaulConfiguration c;
-    parse(c, {"schemetype", "BALDWIN_ALL", "schemetype", s.first, "cfg", unnamed});
+    parseOptions(c, {"schemetype", "BALDWIN_ALL", "schemetype", s.first, "cfg", unnamed});
     EXPECT_EQ(c.scheme, s.second) << s.first;
   }
   const std::pair<const char*, int> elitisms[] = {{"PARENTS_SURVIVE", 1},
@@ -175,12 +169,12 @@ TEST_F(GaulConfigurationTest, SchemeAndElitismWords) {
                                                   {"RESCORE_PARENTS", 4}};
   for (const auto& e : elitisms) {
     GaulConfiguration c;
-    parse(c, {"elitismtype", "RESCORE_PARENTS", "elitismtype", e.first, "cfg", unnamed});
+    parseOptions(c, {"elitismtype", "RESCORE_PARENTS", "elitismtype", e.first, "cfg", unnamed});
     EXPECT_EQ(c.elitism, e.second) << e.first;
   }
   for (const char* unknown : {"darwin", "Darwin", "BALDWIN", "1", ""}) {
     GaulConfiguration c;
-    parse(c, {"schemetype", unknown, "elitismtype", unknown, "cfg", unnamed});
+    parseOptions(c, {"schemetype", unknown, "elitismtype", unknown, "cfg", unnamed});
     EXPECT_EQ(c.scheme, 0) << unknown;
     EXPECT_EQ(c.elitism, 1) << unknown;
   }
@@ -212,12 +206,12 @@ TEST_F(GaulConfigurationTest, SelectionWords) {
   };
   for (const Case& k : cases) {
     GaulConfiguration c;
-    parse(c, {"selecttype", "aggressive", "selecttype", k.word, "cfg", unnamed});
+    parseOptions(c, {"selecttype", "aggressive", "selecttype", k.word, "cfg", unnamed});
     EXPECT_EQ(c.selectOne, k.one) << k.word;
     EXPECT_EQ(c.selectTwo, k.two) << k.word;
   }
   GaulConfiguration c;
-  parse(c, {"selecttype", "best", "selecttype", "robin", "cfg", unnamed});
+  parseOptions(c, {"selecttype", "best", "selecttype", "robin", "cfg", unnamed});
   EXPECT_EQ(c.selectOne, &ga_select_one_roundrobin);
   EXPECT_EQ(c.selectTwo, &ga_select_two_best);
 }
@@ -230,7 +224,7 @@ TEST_F(GaulConfigurationTest, CrossoverAndMutationWords) {
       {"singlepoints", ga_crossover_double_mixing}};
   for (const auto& k : crossovers) {
     GaulConfiguration c;
-    parse(c, {"crosstype", "mix", "crosstype", k.first, "cfg", unnamed});
+    parseOptions(c, {"crosstype", "mix", "crosstype", k.first, "cfg", unnamed});
     EXPECT_EQ(c.crossover, k.second) << k.first;
   }
   const std::pair<const char*, GAmutate> mutations[] = {
@@ -239,7 +233,7 @@ TEST_F(GaulConfigurationTest, CrossoverAndMutationWords) {
       {"SPD", ga_mutate_double_multipoint}};
   for (const auto& k : mutations) {
     GaulConfiguration c;
-    parse(c, {"muttype", "mp", "muttype", k.first, "cfg", unnamed});
+    parseOptions(c, {"muttype", "mp", "muttype", k.first, "cfg", unnamed});
     EXPECT_EQ(c.mutation, k.second) << k.first;
   }
 }
@@ -264,7 +258,7 @@ TEST_F(GaulConfigurationTest, Refusals) {
   };
   for (const Case& k : cases) {
     GaulConfiguration c;
-    parse(c, k.args);
+    parseOptions(c, k.args);
     EXPECT_EQ(c.refusal(), k.refusal);
     EXPECT_EQ(c.chromosomeLength, 0);
     EXPECT_TRUE(c.lowerBounds.empty());
@@ -298,7 +292,7 @@ TEST_F(GaulConfigurationTest, SettersStoreOnlyNonNullOperators) {
 
 TEST_F(GaulConfigurationTest, PrintWritesTheConfigurationBlock) {
   GaulConfiguration c;
-  parse(c, {"cfg", unnamed, "seed", "4242"});
+  parseOptions(c, {"cfg", unnamed, "seed", "4242"});
   std::ostringstream out;
   EXPECT_EQ(&c.print(out), &out);
   EXPECT_EQ(out.str(),
@@ -317,9 +311,9 @@ TEST_F(GaulConfigurationTest, PrintWritesTheConfigurationBlock) {
 
 TEST_F(GaulConfigurationTest, PrintShowsRealsWithSixSignificantDigitsAndNumbersForWords) {
   GaulConfiguration c;
-  parse(c, {"cfg", unnamed, "seed", "-1", "pmut", "0.123456789", "pcross", "0.0000001",
-            "schemetype", "BALDWIN_ALL", "elitismtype", "RESCORE_PARENTS", "iter", "-3",
-            "popsize", "1234567"});
+  parseOptions(c, {"cfg", unnamed, "seed", "-1", "pmut", "0.123456789", "pcross", "0.0000001",
+                   "schemetype", "BALDWIN_ALL", "elitismtype", "RESCORE_PARENTS", "iter", "-3",
+                   "popsize", "1234567"});
   std::ostringstream out;
   c.print(out);
   EXPECT_EQ(out.str(),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "scratch_dir.h"
+#include "test_entity.h"
 
 namespace gafit {
 namespace {
@@ -15,11 +16,8 @@ class StartupChecksTest : public ::testing::Test {
   // A configuration that may run: every name given, a program that can be executed.
   GaulConfiguration runnable() {
     GaulConfiguration c;
-    std::string args[] = {"gafit", "cfg", params, "simprg", program, "vrc_evol", "cand",
-                          "etalon_file", "ref", "pt_file", "out"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    c.parseArguments(int(argv.size()), argv.data());
+    parseOptions(c, {"cfg", params, "simprg", program, "vrc_evol", "cand", "etalon_file", "ref",
+                     "pt_file", "out"});
     return c;
   }
   ScratchDir dir;

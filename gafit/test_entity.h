@@ -1,8 +1,9 @@
-// Test support: an entity of one chromosome whose genes the test owns, and a configuration
-// scope that restores the global configuration afterwards.
+// Test support: an entity of one chromosome whose genes the test owns, a configuration scope
+// that restores the global configuration afterwards, and option parsing from a list of words.
 #ifndef GAFIT_TEST_ENTITY_H_
 #define GAFIT_TEST_ENTITY_H_
 
+#include <string>
 #include <vector>
 
 #include "ga_engine.h"
@@ -42,6 +43,15 @@ class ConfigurationScope {
  private:
   GaulConfiguration saved_;
 };
+
+/// Runs parseArguments on `config` with the program name "gafit" followed by `args`.
+inline void parseOptions(GaulConfiguration& config, std::vector<std::string> args) {
+  args.insert(args.begin(), "gafit");
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(&a[0]);
+  argv.push_back(nullptr);
+  config.parseArguments(int(args.size()), argv.data());
+}
 
 }  // namespace gafit
 
