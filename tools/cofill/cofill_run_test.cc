@@ -9,21 +9,18 @@
 
 namespace {
 
-using tools::testing::consoleTextWrite;
 using tools::testing::fileLines;
-using tools::testing::padded;
+using tools::testing::firstLine;
+using tools::testing::nameEcho;
 using tools::testing::RunResult;
 using tools::testing::WorkDir;
 
 std::string cofillPath() { return tools::testing::programPath("cofill", COFILL_PROGRAM); }
 
-std::string echo(const char* name) { return consoleTextWrite({padded(name, 479)}); }
-std::string echo(const char* name, const char* flag) { return consoleTextWrite({padded(name, 479), padded(flag, 479)}); }
-
 std::string echoes(const char* stopFlag, const char* listingFlag) {
-  return echo("marker.txt") + echo("values.syn") + echo("values.lst", "<da>") + echo("names.syn") +
-         echo("names.lst", "<da>") + echo("ext.par") + echo("const.dat") + echo("over.dat", stopFlag) +
-         echo("over.lst", listingFlag);
+  return nameEcho("marker.txt") + nameEcho("values.syn") + nameEcho("values.lst", "<da>") + nameEcho("names.syn") +
+         nameEcho("names.lst", "<da>") + nameEcho("ext.par") + nameEcho("const.dat") +
+         nameEcho("over.dat", stopFlag) + nameEcho("over.lst", listingFlag);
 }
 
 std::string control(const char* stopFlag, const char* listingFlag) {
@@ -155,7 +152,7 @@ TEST(CofillRun, ACountBeyondTheConstantStoreIsTheCapacityFailure) {
   dir.write("ext.par", parameters(150001));
   RunResult r = tools::testing::runProgram(cofillPath(), dir);
   EXPECT_EQ(r.exitStatus, 161);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (161): Program Exception - array bounds exceeded\n");
+  EXPECT_EQ(firstLine(r.err), "recio: severe (161): Program Exception - array bounds exceeded\n");
   EXPECT_EQ(dir.read("const.dat"), kConstants);
 }
 
@@ -211,8 +208,7 @@ TEST(CofillRun, AFailedRewriteLeavesTheOriginalIntact) {
   limits.fileSizeBytes = 250;
   RunResult r = tools::testing::runProgram(cofillPath(), dir, limits);
   EXPECT_EQ(r.exitStatus, 38);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-            "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
+  EXPECT_EQ(firstLine(r.err), "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
   EXPECT_EQ(dir.read("const.dat"), kConstants);
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat",
                                                      "ext.par", "marker.txt", "names.lst", "names.syn", "over.dat",

@@ -13,18 +13,20 @@ namespace {
 
 using tools::testing::consoleTextWrite;
 using tools::testing::fileLines;
+using tools::testing::firstLine;
+using tools::testing::kNameLength;
+using tools::testing::nameEcho;
 using tools::testing::padded;
 using tools::testing::RunResult;
 using tools::testing::WorkDir;
 
 std::string mezurPath() { return tools::testing::programPath("mezur", MEZUR_PROGRAM); }
 
-std::string echo(const char* name) { return consoleTextWrite({padded(name, 479)}); }
-
 // Console lines of the seven names echoed by a run that gets past the third control file.
 std::string echoes() {
-  return echo("marker.txt") + echo("names.syn") + consoleTextWrite({padded("names.lst", 479), padded("<da>", 32)}) +
-         echo("ext.par") + echo("struct.dat") + echo("prod.dat") + echo("const.dat");
+  return nameEcho("marker.txt") + nameEcho("names.syn") +
+         consoleTextWrite({padded("names.lst", kNameLength), padded("<da>", 32)}) + nameEcho("ext.par") +
+         nameEcho("struct.dat") + nameEcho("prod.dat") + nameEcho("const.dat");
 }
 
 // Four blocks of the types 38, 39, 10 and 55 owning 1, 2, 2 and 1 constants, factor 2.
@@ -196,7 +198,7 @@ TEST(MezurRun, CountsBeyondTheTablesAreTheCapacityFailure) {
     dir.write("ext.par", parameters(c.blocks, c.products, c.npm, c.constants, "2.0"));
     RunResult r = tools::testing::runProgram(mezurPath(), dir);
     EXPECT_EQ(r.exitStatus, 161) << c.blocks << " " << c.products << " " << c.npm << " " << c.constants;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (161): Program Exception - array bounds exceeded\n");
+    EXPECT_EQ(firstLine(r.err), "recio: severe (161): Program Exception - array bounds exceeded\n");
     EXPECT_EQ(dir.read("const.dat"), kConstants);
   }
 }
@@ -214,9 +216,8 @@ TEST(MezurRun, MissingInputEndsTheRunWithItsUnitAndPath) {
     std::remove(dir.pathOf(c.missing).c_str());
     RunResult r = tools::testing::runProgram(mezurPath(), dir);
     EXPECT_EQ(r.exitStatus, 24) << c.missing;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (24): end-of-file during read, unit " +
-                                                         std::to_string(c.unit) + ", file " + dir.pathOf(c.missing) +
-                                                         "\n")
+    EXPECT_EQ(firstLine(r.err), "recio: severe (24): end-of-file during read, unit " + std::to_string(c.unit) +
+                                    ", file " + dir.pathOf(c.missing) + "\n")
         << c.missing;
     if (std::string(c.missing) != "const.dat") {
       EXPECT_EQ(dir.read("const.dat"), kConstants) << c.missing;
@@ -232,8 +233,7 @@ TEST(MezurRun, AFailedRewriteLeavesTheOriginalIntact) {
   limits.fileSizeBytes = 150;
   RunResult r = tools::testing::runProgram(mezurPath(), dir, limits);
   EXPECT_EQ(r.exitStatus, 38);
-  EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-            "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
+  EXPECT_EQ(firstLine(r.err), "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
   EXPECT_EQ(dir.read("const.dat"), kConstants);
   EXPECT_EQ(dir.entries().size(), 10u);  // no new file left behind
 }

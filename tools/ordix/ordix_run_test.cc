@@ -8,15 +8,13 @@
 
 namespace {
 
-using tools::testing::consoleTextWrite;
 using tools::testing::fileLines;
-using tools::testing::padded;
+using tools::testing::firstLine;
+using tools::testing::nameEcho;
 using tools::testing::RunResult;
 using tools::testing::WorkDir;
 
 std::string ordixPath() { return tools::testing::programPath("ordix", ORDIX_PROGRAM); }
-
-std::string echo(const char* name) { return consoleTextWrite({padded(name, 479)}); }
 
 const char* const kControl =
     "'unused'\n'ext.par'\n'struct.dat'\n'prod.dat'\n'const.dat'\n'x'\n'cols.dat'\n'rows.dat'\n";
@@ -47,7 +45,7 @@ TEST(OrdixRun, WritesTheRowPatternAndEchoesItsThreeNames) {
   RunResult r = tools::testing::runProgram(ordixPath(), dir);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, echo("ext.par") + echo("cols.dat") + echo("rows.dat"));
+  EXPECT_EQ(r.out, nameEcho("ext.par") + nameEcho("cols.dat") + nameEcho("rows.dat"));
   EXPECT_EQ(dir.read("rows.dat"),
             fileLines({" NTNP=     14",
                        " NONP=",
@@ -71,7 +69,7 @@ TEST(OrdixRun, EmptyPatternAndBlankControlLinesReplaceAnOldRowFile) {
   dir.write("rows.dat", std::string(5000, 'z'));
   RunResult r = tools::testing::runProgram(ordixPath(), dir);
   EXPECT_EQ(r.exitStatus, 0) << r.err;
-  EXPECT_EQ(r.out, echo("ext.par") + echo("cols.dat") + echo("rows.dat"));
+  EXPECT_EQ(r.out, nameEcho("ext.par") + nameEcho("cols.dat") + nameEcho("rows.dat"));
   EXPECT_EQ(dir.read("rows.dat"), fileLines({" NTNP=      0", " NONP=", "      0      0      0", " NPSPJ=", ""}));
 }
 
@@ -131,10 +129,10 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
     RunResult r = tools::testing::runProgram(ordixPath(), dir);
     EXPECT_EQ(r.exitStatus, c.status) << c.what;
     std::string wantErr = c.diagnostic + (c.file != nullptr ? dir.pathOf(c.file) : std::string()) + "\n";
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), wantErr) << c.what;
+    EXPECT_EQ(firstLine(r.err), wantErr) << c.what;
     std::string wantOut;
     const char* names[] = {"ext.par", "cols.dat", "rows.dat"};
-    for (int i = 0; i < c.echoes; ++i) wantOut += echo(names[i]);
+    for (int i = 0; i < c.echoes; ++i) wantOut += nameEcho(names[i]);
     EXPECT_EQ(r.out, wantOut) << c.what;
     EXPECT_FALSE(dir.exists("rows.dat")) << c.what;
   }
@@ -153,15 +151,15 @@ TEST(OrdixRun, MissingFilesAreCreatedEmptyAndEndTheRun) {
     std::remove(dir.pathOf(c.missing).c_str());
     RunResult r = tools::testing::runProgram(ordixPath(), dir);
     EXPECT_EQ(r.exitStatus, 24) << c.missing;
-    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1), "recio: severe (24): end-of-file during read, unit " + std::to_string(c.unit) + ", file " +
-                         dir.pathOf(c.missing) + "\n")
+    EXPECT_EQ(firstLine(r.err), "recio: severe (24): end-of-file during read, unit " + std::to_string(c.unit) +
+                                    ", file " + dir.pathOf(c.missing) + "\n")
         << c.missing;
     ASSERT_TRUE(dir.exists(c.missing)) << c.missing;
     EXPECT_EQ(dir.read(c.missing), "") << c.missing;
     EXPECT_FALSE(dir.exists("rows.dat")) << c.missing;
     std::string wantOut;
     const char* names[] = {"ext.par", "cols.dat"};
-    for (int i = 0; i < c.echoes; ++i) wantOut += echo(names[i]);
+    for (int i = 0; i < c.echoes; ++i) wantOut += nameEcho(names[i]);
     EXPECT_EQ(r.out, wantOut) << c.missing;
   }
 }

@@ -185,6 +185,14 @@ std::string padded(std::string_view text, size_t length) {
   return s;
 }
 
+std::string nameEcho(std::string_view name) { return consoleTextWrite({padded(name, kNameLength)}); }
+
+std::string nameEcho(std::string_view name, std::string_view flag) {
+  return consoleTextWrite({padded(name, kNameLength), padded(flag, kNameLength)});
+}
+
+std::string firstLine(const std::string& text) { return text.substr(0, text.find('\n') + 1); }
+
 std::string fileLines(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\r\n";

@@ -58,6 +58,14 @@ std::string programPath(const std::string& name, const std::string& fallback);
 std::string consoleTextWrite(const std::vector<std::string>& items);
 /// `text` padded with blanks (or cut) to `length` characters.
 std::string padded(std::string_view text, size_t length);
+/// Length of a file name item as the tools hold it, and so echo it.
+constexpr size_t kNameLength = 479;
+/// The console lines of the echo of a file name item.
+std::string nameEcho(std::string_view name);
+/// The console lines of the echo of a file name item and the flag word held at the same length.
+std::string nameEcho(std::string_view name, std::string_view flag);
+/// The first line of `text` with its line feed; empty when `text` has no line feed.
+std::string firstLine(const std::string& text);
 
 /// Joins lines with the CR LF ending every record written to a file.
 std::string fileLines(const std::vector<std::string>& lines);

@@ -47,6 +47,23 @@ TEST(ConsoleTextWrite, LaysOutNameEchoes) {
   }
 }
 
+TEST(ConsoleTextWrite, NameEchoesHoldTheNameAtItsFullLength) {
+  std::vector<std::string> lines = splitLines(nameEcho("ab"));
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], " ab" + std::string(77, ' '));
+  EXPECT_EQ(lines[6], std::string(6, ' '));
+  lines = splitLines(nameEcho("ab", "<da>"));
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[7], " <da>" + std::string(75, ' '));
+}
+
+TEST(FirstLine, KeepsItsLineFeedAndIsEmptyWithoutOne) {
+  EXPECT_EQ(firstLine("one\ntwo\n"), "one\n");
+  EXPECT_EQ(firstLine("\nrest"), "\n");
+  EXPECT_EQ(firstLine("no line feed"), "");
+  EXPECT_EQ(firstLine(""), "");
+}
+
 TEST(WorkDir, RunsAProgramThereAndKeepsItsConsoleApart) {
   WorkDir dir;
   RunResult r = runProgram("/bin/pwd", dir);
