@@ -4,12 +4,12 @@
 #include <benchmark/benchmark.h>
 
 #include "PoiskCtlpTask.h"
-#include "common.h"
 #include "testing/test_support.h"
 
 namespace ctlp {
 namespace {
 
+using testing::CapturedConsole;
 using testing::ScopedWorkDir;
 using testing::WriteFile;
 
@@ -28,30 +28,15 @@ void WriteModel() {
   WriteFile("y.dat", "0 1\n1 1\n2 1\n3 1\n");
 }
 
-class Silent {
- public:
-  Silent() { previous_ = SetConsole(&sink_); }
-  ~Silent() { SetConsole(previous_); }
-
- private:
-  std::ostringstream sink_;
-  std::ostream* previous_;
-};
-
-void BM_BareStartAndWait(benchmark::State& state) {
+// Evaluates the model functional of the model in a fresh working directory, run by `program` on
+// `platform`, once per iteration, with the console silenced.
+void MeasureEvaluations(benchmark::State& state, PosixPlatform& platform,
+                        const std::string& program) {
   ScopedWorkDir dir;
-  PosixPlatform platform;
-  for (auto _ : state) platform.RunProgram(kNullModel);
-}
-BENCHMARK(BM_BareStartAndWait)->UseRealTime()->MinTime(2.0);
-
-void BM_Evaluation(benchmark::State& state) {
-  ScopedWorkDir dir;
-  Silent silent;
+  CapturedConsole silent;
   WriteModel();
-  PosixPlatform platform;
   CKvadrFuncUE model(platform);
-  if (!model.Init(kNullModel)) {
+  if (!model.Init(program)) {
     state.SkipWithError("model initialisation failed");
     return;
   }
@@ -61,6 +46,18 @@ void BM_Evaluation(benchmark::State& state) {
     CEvec evec = model.Evaluate(u);
     benchmark::DoNotOptimize(evec);
   }
+}
+
+void BM_BareStartAndWait(benchmark::State& state) {
+  ScopedWorkDir dir;
+  PosixPlatform platform;
+  for (auto _ : state) platform.RunProgram(kNullModel);
+}
+BENCHMARK(BM_BareStartAndWait)->UseRealTime()->MinTime(2.0);
+
+void BM_Evaluation(benchmark::State& state) {
+  PosixPlatform platform;
+  MeasureEvaluations(state, platform, kNullModel);
 }
 BENCHMARK(BM_Evaluation)->UseRealTime()->MinTime(2.0);
 
@@ -72,21 +69,8 @@ class NoRunPlatform : public PosixPlatform {
 };
 
 void BM_EvaluationWithoutModelRun(benchmark::State& state) {
-  ScopedWorkDir dir;
-  Silent silent;
-  WriteModel();
   NoRunPlatform platform;
-  CKvadrFuncUE model(platform);
-  if (!model.Init("unused")) {
-    state.SkipWithError("model initialisation failed");
-    return;
-  }
-  CUvec u;
-  u.Init("const", "pro", "'<SCR>'");
-  for (auto _ : state) {
-    CEvec evec = model.Evaluate(u);
-    benchmark::DoNotOptimize(evec);
-  }
+  MeasureEvaluations(state, platform, "unused");
 }
 BENCHMARK(BM_EvaluationWithoutModelRun)->UseRealTime()->MinTime(1.0);
 
