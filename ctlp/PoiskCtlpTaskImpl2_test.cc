@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "random_source.h"
 #include "testing/test_support.h"
 
@@ -11,6 +9,7 @@ namespace ctlp {
 namespace {
 
 using testing::CapturedConsole;
+using testing::ModelRunLog;
 using testing::ReadFile;
 using testing::Report;
 using testing::ScopedWorkDir;
@@ -44,13 +43,6 @@ void WriteModel(const std::string& constants = "") {
   WriteFile("r3.dat", "6\n");
   WriteFile("y.dat", "1 2\n6 4\n");
   WriteFile("f.dat", "1\n");
-}
-
-int LogLines() {
-  std::istringstream in(ReadFile("testmodel.log"));
-  int n = 0;
-  for (std::string line; std::getline(in, line);) ++n;
-  return n;
 }
 
 class TaskTest : public ::testing::Test {
@@ -96,7 +88,7 @@ TEST_F(TaskTest, SetupSizesTheRestrictionListsAndComputePrintsTheBlock) {
   EXPECT_EQ(penalised.eq_values(0), 6768.75);
   EXPECT_EQ(penalised.value, 3.5);
   EXPECT_EQ(penalised.eval_count, 1);
-  EXPECT_EQ(LogLines(), 2);
+  EXPECT_EQ(ModelRunLog().size(), 2u);
   // The control values went to the files.
   EXPECT_NE(ReadFile("vrp").find("6.000000000000000e+000\t'<u(1)NAME(u),U(ctlp)"),
             std::string::npos);
@@ -258,7 +250,7 @@ TEST_F(TaskTest, RunStartsFromTheNormalisedPointAndEvaluatesOnceMoreAtTheEnd) {
   for (std::size_t at = run.find("Current functional value"); at != std::string::npos;
        at = run.find("Current functional value", at + 1))
     ++blocks;
-  EXPECT_EQ(LogLines(), 1 + blocks);
+  EXPECT_EQ(static_cast<int>(ModelRunLog().size()), 1 + blocks);
   EXPECT_EQ(static_cast<int>(platform_.runs.size()), 1 + blocks);
   std::size_t minimum = run.find("func minimum: ");
   ASSERT_NE(minimum, std::string::npos);

@@ -13,6 +13,7 @@ namespace {
 
 using testing::CapturedConsole;
 using testing::FileExists;
+using testing::ModelRunLog;
 using testing::ReadFile;
 using testing::Report;
 using testing::ScopedWorkDir;
@@ -207,12 +208,6 @@ std::string Request(const std::string& time, int number) {
 class ModelFunctionalTest : public ::testing::Test {
  protected:
   void SetUp() override { WriteModel(); }
-  std::vector<std::string> LogLines() const {
-    std::vector<std::string> lines;
-    std::istringstream in(ReadFile("testmodel.log"));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
   ScopedWorkDir dir_;
   CapturedConsole console_;
   TestPlatform platform_;
@@ -230,7 +225,7 @@ TEST_F(ModelFunctionalTest, InitWritesRequestsFromOneAndRunsTheModelOnce) {
   EXPECT_EQ(ReadFile("d_vrc_evol.###"), ReadFile("vrc_evol.###"));
   EXPECT_EQ(ReadFile("d_vrp_evol.###"), ReadFile("vrp_evol.###"));
   EXPECT_EQ(platform_.runs, std::vector<std::string>{TestModelBinary()});
-  EXPECT_EQ(LogLines(), std::vector<std::string>{
+  EXPECT_EQ(ModelRunLog(), std::vector<std::string>{
                             "run 1: requests 5, rows 3, points 0, stale no, copies ok, format ok"});
   CEvec evec = model.GetEvec();
   ASSERT_EQ(evec.restrictions.size(), 1u);
@@ -265,7 +260,7 @@ TEST_F(ModelFunctionalTest, EvaluateWritesControlsAndDistinctRequestsFromZero) {
     EXPECT_EQ(ReadFile("d_vrc_evol.###"), ReadFile("vrc_evol.###"));
     EXPECT_EQ(ReadFile("d_vrp_evol.###"), ReadFile("vrp_evol.###"));
     EXPECT_EQ(platform_.runs.size(), 1u + evaluation);
-    EXPECT_EQ(LogLines().back(), "run " + std::to_string(1 + evaluation) +
+    EXPECT_EQ(ModelRunLog().back(), "run " + std::to_string(1 + evaluation) +
                                      ": requests 3, rows 3, points 3, stale no, copies ok, "
                                      "format ok");
     ASSERT_EQ(evec.measured.size(), 1u);
@@ -311,7 +306,7 @@ TEST_F(ModelFunctionalTest, ModelThatWritesNothingIsAFailedRead) {
             Report("Can't open file", "_di_.###") +
                 Report("RunTime: number of dots in experimental varibles mismatch!",
                        failed.measured[0].name));
-  EXPECT_EQ(LogLines().back().substr(0, 6), "run 3:");
+  EXPECT_EQ(ModelRunLog().back().substr(0, 6), "run 3:");
 }
 
 TEST_F(ModelFunctionalTest, WriteFailureRunsNoModel) {
@@ -377,7 +372,7 @@ TEST_F(ModelFunctionalTest, PathWithBlankAndNamesWithADirectoryPart) {
   ASSERT_TRUE(model.Init("my models/test model"));
   EXPECT_EQ(ReadFile("d_sub/vrc"), ReadFile("sub/vrc"));
   EXPECT_EQ(ReadFile("d_sub/vrp"), ReadFile("sub/vrp"));
-  EXPECT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(ModelRunLog().size(), 1u);
 }
 
 TEST_F(ModelFunctionalTest, FailingBackupCopyIsIgnored) {
@@ -386,7 +381,7 @@ TEST_F(ModelFunctionalTest, FailingBackupCopyIsIgnored) {
   CKvadrFuncUE model(platform_);
   ASSERT_TRUE(model.Init(TestModelBinary()));
   EXPECT_FALSE(FileExists("d_sub/vrc"));
-  EXPECT_EQ(LogLines().size(), 1u);
+  EXPECT_EQ(ModelRunLog().size(), 1u);
 }
 
 }  // namespace

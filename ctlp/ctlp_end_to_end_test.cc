@@ -16,7 +16,9 @@ namespace {
 
 using testing::CtlpBinary;
 using testing::MaskReports;
+using testing::ModelRunLog;
 using testing::ReadFile;
+using testing::ReadLines;
 using testing::Report;
 using testing::RunCommand;
 using testing::ScopedWorkDir;
@@ -174,9 +176,8 @@ TEST(SeededProgramTest, FitsTheExampleToItsKnownOptimum) {
   for (std::size_t at = out.find("Current functional value"); at != std::string::npos;
        at = out.find("Current functional value", at + 1))
     ++blocks;
-  std::istringstream log(ReadFile("testmodel.log"));
   int runs = 0;
-  for (std::string line; std::getline(log, line);) {
+  for (const std::string& line : ModelRunLog()) {
     ++runs;
     std::string prefix = "run " + std::to_string(runs) + ": requests " +
                          (runs == 1 ? "10, rows 6, points 0" : "6, rows 6, points 3");
@@ -187,9 +188,9 @@ TEST(SeededProgramTest, FitsTheExampleToItsKnownOptimum) {
   EXPECT_EQ(ReadFile("d_vrc_evol.###"), ReadFile("vrc_evol.###"));
   EXPECT_EQ(ReadFile("d_vrp_evol.###"), ReadFile("vrp_evol.###"));
   // The control-value files hold the point found: the value line of point 0 (the third line).
-  std::istringstream vrc(ReadFile("vrc_evol.###"));
-  std::string line;
-  for (int i = 0; i < 3; ++i) std::getline(vrc, line);
+  std::vector<std::string> vrc = ReadLines("vrc_evol.###");
+  ASSERT_GE(vrc.size(), 3u);
+  const std::string& line = vrc[2];
   EXPECT_EQ(line.substr(line.find('\t')), "\t'<u(0)NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),"
                                           "EPS(0.0001),MAXINT(1)>'\r");
   EXPECT_NEAR(std::stod(line), std::stod(m[2]), 1e-12);

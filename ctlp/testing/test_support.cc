@@ -49,6 +49,15 @@ std::string ReadFile(const std::string& name) {
 
 bool FileExists(const std::string& name) { return fs::exists(name); }
 
+std::vector<std::string> ReadLines(const std::string& name) {
+  std::vector<std::string> lines;
+  std::ifstream in(name, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> ModelRunLog() { return ReadLines("testmodel.log"); }
+
 CapturedConsole::CapturedConsole() { previous_ = SetConsole(&stream_); }
 CapturedConsole::~CapturedConsole() { SetConsole(previous_); }
 std::string CapturedConsole::masked() const { return MaskReports(text()); }

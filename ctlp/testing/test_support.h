@@ -31,6 +31,10 @@ void WriteFile(const std::string& name, const std::string& content);
 /// The bytes of a file ("<missing>" when it cannot be opened).
 std::string ReadFile(const std::string& name);
 bool FileExists(const std::string& name);
+/// The lines of a file without their "\n" ends (none when it cannot be opened).
+std::vector<std::string> ReadLines(const std::string& name);
+/// The log of the test model-run program in the working directory: one line per run.
+std::vector<std::string> ModelRunLog();
 
 /// Sends the console to a string for the life of the object.
 class CapturedConsole {
