@@ -44,14 +44,22 @@ void ReadTimes(std::istream& in, std::vector<double>& times) {
   while (ReadNumber(in, time)) times.push_back(time);
 }
 
-// Opens a data file named by a declaration; reports a failure.
-bool OpenDataFile(const std::string& file_name, std::ifstream& in) {
-  in.open(file_name, std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file", file_name);
+// Reads the data file named by a declaration with `read`; reports a file that cannot be opened,
+// or `failure` when the read throws.
+template <typename Read>
+bool ReadDataFile(const std::string& file_name, const char* failure, Read read) {
+  try {
+    std::ifstream in(file_name, std::ios::binary);
+    if (!in) {
+      CTLP_REPORT("Can't open file", file_name);
+      return false;
+    }
+    read(in);
+    return true;
+  } catch (...) {
+    CTLP_REPORT(failure, file_name);
     return false;
   }
-  return true;
 }
 
 std::size_t DistinctTimes(const std::vector<double>& times) {
@@ -154,15 +162,8 @@ bool CEvarExp::Init(const std::string& line, int line_index) {
   index = line_index;
   std::string file_name;
   if (!GetAttrValue("Expfilename", line, file_name)) return false;
-  try {
-    std::ifstream in;
-    if (!OpenDataFile(file_name, in)) return false;
-    ReadPairs(in, measured);
-    return true;
-  } catch (...) {
-    CTLP_REPORT("Exception while experiental varible read: ", file_name);
-    return false;
-  }
+  return ReadDataFile(file_name, "Exception while experiental varible read: ",
+                      [&](std::istream& in) { ReadPairs(in, measured); });
 }
 
 bool CEvarExp::AddTimes(std::vector<double>& times) const {
@@ -204,15 +205,8 @@ bool CEvarOgr::Init(const std::string& line, int line_index) {
   if (!GetTagDouble("SI", line, SI) || !GetTagDouble("EI", line, EI)) return false;
   std::string file_name;
   if (!GetAttrValue("Ogrfilename", line, file_name)) return false;
-  try {
-    std::ifstream in;
-    if (!OpenDataFile(file_name, in)) return false;
-    ReadLimits(in, type == kBetween, limits);
-    return true;
-  } catch (...) {
-    CTLP_REPORT("Exception while ogr varible read: ", file_name);
-    return false;
-  }
+  return ReadDataFile(file_name, "Exception while ogr varible read: ",
+                      [&](std::istream& in) { ReadLimits(in, type == kBetween, limits); });
 }
 
 bool CEvarOgr::AddTimes(std::vector<double>& times) const {
@@ -269,15 +263,8 @@ bool CEvarFunc::Init(const std::string& line, int line_index) {
   }
   std::string file_name;
   if (!GetAttrValue("Funcfilename", line, file_name)) return false;
-  try {
-    std::ifstream in;
-    if (!OpenDataFile(file_name, in)) return false;
-    ReadTimes(in, times);
-    return true;
-  } catch (...) {
-    CTLP_REPORT("Exception while ogr varible read: ", file_name);
-    return false;
-  }
+  return ReadDataFile(file_name, "Exception while ogr varible read: ",
+                      [&](std::istream& in) { ReadTimes(in, times); });
 }
 
 bool CEvarFunc::AddTimes(std::vector<double>& out) const {
