@@ -76,8 +76,7 @@ void RAZMCO() {
   static attrlist::RecordStore store(kConstantCapacity, kAttributeCapacity, kCharacterCapacity);
   std::vector<double> values;
   attrlist::ConstantsTail tail = attrlist::ConstantsTail::kEnd;
-  attrlist::readConstantsByCount(kConstantsUnit, attrlist::FileName(constantsFile), run.constantCount, store, values,
-                                 marker, &tail);
+  attrlist::readConstantsByCount(kConstantsUnit, constantsFile, run.constantCount, store, values, marker, &tail);
   // The constant count must be the number of value lines before the terminator: a line too
   // many would drop a constant, a line too few would write the terminator as one.
   bool terminatorRead = false;
@@ -89,8 +88,7 @@ void RAZMCO() {
   if (Refusal r = checkFactor(blocks, run.unitsFactor)) refuse(r);
   if (Refusal r = rescale(blocks, run.unitsFactor, values)) refuse(r);
 
-  attrlist::writeConstantsFile(kConstantsUnit, attrlist::FileName(constantsFile), store, values, run.constantCount,
-                               quote, marker);
+  attrlist::writeConstantsFile(kConstantsUnit, constantsFile, store, values, run.constantCount, quote, marker);
 }
 
 }  // namespace mezur
