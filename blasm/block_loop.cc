@@ -76,10 +76,7 @@ void readOutputRecords(BlasmRun& run) {
 }
 
 void markNumberedGene(PackedList& gene) {
-  int32_t pos = 0;
-  const int32_t index = findAttribute(gene, "Str", pos);
-  if (index == 0) return;
-  appendHashToName(gene, pos, index);
+  if (!appendHashToName(gene, "Str")) return;
   recio::write(kDebugUnit, {gene.ls, "=sdln"});
   recio::write(kDebugUnit, {gene.na, "=idatr "});
   recio::write(kDebugUnit, {gene.text(), "=parnam(1:sdln ) gene posle #"});

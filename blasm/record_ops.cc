@@ -42,7 +42,10 @@ int32_t findAttribute(const PackedList& record, std::string_view literal, int32_
   return index;
 }
 
-void appendHashToName(PackedList& record, int32_t pos, int32_t index) {
+bool appendHashToName(PackedList& record, std::string_view literal) {
+  int32_t pos = 0;
+  const int32_t index = findAttribute(record, literal, pos);
+  if (index == 0) return false;
   recio::checkBound(record.ls + 1, 0, attrlist::kTextLength);
   const int32_t i = index - 1;
   const int32_t at = pos + record.lname[i];  // 0-based place of the "#"
@@ -51,6 +54,7 @@ void appendHashToName(PackedList& record, int32_t pos, int32_t index) {
   ++record.lname[i];
   ++record.lfull[i];
   ++record.ls;
+  return true;
 }
 
 std::string_view attributeValue(const PackedList& record, int32_t pos, int32_t index) {

@@ -29,10 +29,10 @@ bool holdsEndMarker(const attrlist::PackedList& record, const attrlist::Text<4>&
 /// 1-based index (0 when absent) and sets `pos` to the number of text characters before it.
 int32_t findAttribute(const attrlist::PackedList& record, std::string_view literal, int32_t& pos);
 
-/// Appends "#" to the name of attribute `index` (1-based) at position `pos`: the text after the
-/// name moves one place right, name, full and used lengths grow by one. A used length of 480
-/// before the insert is the capacity failure.
-void appendHashToName(attrlist::PackedList& record, int32_t pos, int32_t index);
+/// Appends "#" to the name of the attribute found as `literal`; false (and the record left as it
+/// is) when there is none. The text after the name moves one place right, name, full and used
+/// lengths grow by one. A used length of 480 before the insert is the capacity failure.
+bool appendHashToName(attrlist::PackedList& record, std::string_view literal);
 
 /// The value of attribute `index` (1-based) at position `pos`.
 std::string_view attributeValue(const attrlist::PackedList& record, int32_t pos, int32_t index);

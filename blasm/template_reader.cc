@@ -96,11 +96,7 @@ class TemplateFile {
     bool last = false;
     splitInto([&](const PackedList& p) {
       PDKCHS(run_.workRecord, p, extension);
-      if (numbered) {
-        int32_t pos = 0;
-        const int32_t index = findAttribute(extension, "STROKA", pos);
-        if (index != 0) appendHashToName(extension, pos, index);
-      }
+      if (numbered) appendHashToName(extension, "STROKA");
       store.append(extension);
       last = holdsEndMarker(extension, run_.endMarker);
     });
