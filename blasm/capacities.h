@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "attr_list.h"
+
 namespace blasm {
 
 /// A record store's three bounds: entries (the end-marker record included), attributes, pool characters.
@@ -37,8 +39,8 @@ constexpr size_t kGroupBufferCapacity = 4800000;
 /// Entries of each copy-file name table.
 constexpr int kCopyNameCount = 100;
 
-/// Length of a record line and of a packed text.
-constexpr size_t kLineLength = 480;
+/// Length of a record line and of a packed text: a line is parsed as one record text field.
+constexpr size_t kLineLength = attrlist::kTextLength;
 /// Length of a file name read from a control file or an item list.
 constexpr size_t kFileNameLength = 479;
 /// Length of a flag word and of the short listing name of the block template's record.

@@ -16,7 +16,8 @@ FileList::FileList(const attrlist::PackedList& record, std::string_view name, co
   copyOn_ = attributeName(record, pos, index).find('%') != std::string_view::npos;
 }
 
-void FileList::forEachFile(int unit, const std::function<void(const attrlist::Text<kFileNameLength>&)>& each) const {
+void FileList::forEachFile(int unit,
+                           const std::function<void(const attrlist::Text<kFileNameLength>&)>& each) const {
   std::string_view items[attrlist::kMaxItems];
   const int32_t count = attrlist::splitItems(value_, ',', items);
   int32_t empty = 0;
