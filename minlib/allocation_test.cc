@@ -9,6 +9,7 @@
 #include "luch_l2.h"
 #include "poisk_ln.h"
 #include "random_source.h"
+#include "test_problems.h"
 
 namespace {
 std::int64_t g_allocations = 0;
@@ -28,14 +29,7 @@ void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 namespace MinLib {
 namespace {
 
-class Bowl : public PenaltyFunc {
- public:
-  void Compute(const X& p) override {
-    double sum = 1.0;
-    for (std::size_t i = 0; i < p.size(); ++i) sum += (p(i) - 0.3) * (p(i) - 0.3);
-    value = sum;
-  }
-};
+using MinLib::testing::Bowl;
 
 std::uint32_t Seed() { return 3; }
 

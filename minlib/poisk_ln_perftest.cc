@@ -7,20 +7,13 @@
 #include "luch_l2.h"
 #include "poisk_ln.h"
 #include "random_source.h"
+#include "test_problems.h"
 
 namespace {
 
 using MinLib::X;
 
-// 1 + sum (x_i - 0.3)^2, counted through the penalty's evaluation.
-class Bowl : public MinLib::PenaltyFunc {
- public:
-  void Compute(const X& p) override {
-    double sum = 1.0;
-    for (std::size_t i = 0; i < p.size(); ++i) sum += (p(i) - 0.3) * (p(i) - 0.3);
-    value = sum;
-  }
-};
+using MinLib::testing::Bowl;
 
 std::uint32_t FixedSeed() { return 5; }
 

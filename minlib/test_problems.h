@@ -1,6 +1,6 @@
 // Functionals for the tests and benchmarks of the minimisation library: a penalty function
-// over any function of a point that records every point it is asked about, and a function of
-// one real that records its probes.
+// over any function of a point that records every point it is asked about, a function of one
+// real that records its probes, and a plain bowl for measuring the search itself.
 #ifndef MINLIB_TEST_PROBLEMS_H_
 #define MINLIB_TEST_PROBLEMS_H_
 
@@ -51,6 +51,17 @@ class RecordingLine : public functional1D {
 
  private:
   std::function<double(double)> fn_;
+};
+
+// 1 + sum (x_i - 0.3)^2 computed in place, without recording and without a call through a
+// std::function: for measuring what the search itself costs and allocates.
+class Bowl : public PenaltyFunc {
+ public:
+  void Compute(const X& p) override {
+    double sum = 1.0;
+    for (std::size_t i = 0; i < p.size(); ++i) sum += (p(i) - 0.3) * (p(i) - 0.3);
+    value = sum;
+  }
 };
 
 // 1 + sum (x_i - c_i)^2 (the fitter's functional is at least 1, so these tests keep it so).
