@@ -8,10 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 
 #include "format_number.h"
 #include "parser.h"
@@ -71,19 +69,6 @@ std::string resolvedName(std::string_view name) {
   return slash == std::string::npos ? match : path.substr(0, slash + 1) + match;
 }
 
-// Whether the file holds more than `records` lines that are not blank (blanks and tabs only):
-// a cheap upper bound of what a further free-format read would find, since every value line
-// takes at least one such line.
-bool hasMoreThanLines(const FileName& name, int32_t records) {
-  std::ifstream in(resolvedName(name.view()), std::ios::binary);
-  if (!in) return true;  // let the read itself report what is wrong
-  int64_t filled = 0;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find_first_not_of(" \t\r") != std::string::npos && ++filled > records) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordStore& store,
@@ -98,7 +83,7 @@ void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordS
   }
   if (tail != nullptr) {
     *tail = ConstantsTail::kEnd;
-    if (hasMoreThanLines(name, std::max<int32_t>(count, 0))) {
+    if (!recio::onlyBlankRecordsLeft(unit)) {
       readValueLine(unit, value, record);
       if (!holdsEndMarker(record.text(), marker)) *tail = ConstantsTail::kMoreConstants;
     }

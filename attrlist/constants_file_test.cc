@@ -56,6 +56,9 @@ TEST_F(ConstantsFileTest, WhatFollowsTheConstantsReadByCount) {
       {"only blank lines after", " 1.0 '<A(x)>'\n \t\n\r\n", 1, ConstantsTail::kEnd},
       {"a constant more", kFile, 2, ConstantsTail::kMoreConstants},
       {"no constant at all", "  0.0   '<I(++++)>' CONSTANTS\n", 0, ConstantsTail::kEnd},
+      {"a value line over two lines, then the end of file", " 1.0\n '<A(x)>'\n 2.0 '<B(y)>'\n", 2, ConstantsTail::kEnd},
+      {"a value line over two lines, then a constant more", " 1.0\n '<A(x)>'\n 2.0 '<B(y)>'\n", 1,
+       ConstantsTail::kMoreConstants},
   };
   for (const Case& c : cases) {
     store.clear();

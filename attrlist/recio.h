@@ -129,6 +129,10 @@ void open(int unit, std::string_view name, Status status = Status::kOpenOrCreate
 void close(int unit);
 /// Positions `unit` at the start of the record it last read or wrote.
 void backspace(int unit);
+/// True when only blank records (blanks and tabs) are left on `unit` after its position, so that
+/// a further free-format read would meet the end of the file; the position stays. A unit that
+/// is not a regular file cannot look ahead and answers false.
+bool onlyBlankRecordsLeft(int unit);
 
 /// Free-format read of `items` from `unit`, starting at the next record.
 void read(int unit, std::initializer_list<Item> items);

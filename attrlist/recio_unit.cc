@@ -108,6 +108,22 @@ bool Unit::readRecord(std::string& record) {
   return true;
 }
 
+bool Unit::onlyBlankRecordsLeft() {
+  if (!seekable_) return false;
+  const int64_t pos = pos_;
+  const int64_t lastRecordStart = lastRecordStart_;
+  const bool haveLastRecord = haveLastRecord_;
+  std::string record;
+  bool blank = true;
+  while (blank && readRecord(record)) blank = record.find_first_not_of(" \t\r") == std::string::npos;
+  pos_ = pos;
+  lastRecordStart_ = lastRecordStart;
+  haveLastRecord_ = haveLastRecord;
+  // The buffer may have moved past the restored position; the next read refills it from there.
+  mode_ = Mode::kIdle;
+  return blank;
+}
+
 void Unit::startWriting() {
   if (readOnly_) fatalAt(38, number_, fullPath_);
   readBuf_.clear();
@@ -412,6 +428,8 @@ void close(int unit) {
 void backspace(int unit) {
   if (detail::Unit* u = detail::findUnit(unit)) u->backspace();
 }
+
+bool onlyBlankRecordsLeft(int unit) { return detail::unitFor(unit).onlyBlankRecordsLeft(); }
 
 void closeAll() { detail::closeAllUnits(); }
 

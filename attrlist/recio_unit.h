@@ -37,6 +37,9 @@ class Unit {
   void writeRecord(std::string_view record);
   /// Moves back to the start of the record last read or written.
   void backspace();
+  /// True when every record after the position is blank (blanks and tabs); the position stays.
+  /// False when the unit cannot move back (not a regular file).
+  bool onlyBlankRecordsLeft();
   /// Writes out pending output; false when the system refused it.
   bool flush();
   /// Flushes, closes the descriptor and removes a scratch file; false when a write failed.

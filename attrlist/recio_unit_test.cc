@@ -41,6 +41,37 @@ TEST_F(Units, FileIsCutAtTheFirstWriteNotAtOpen) {
   EXPECT_EQ(readFile("data.txt"), " a\r\n b\r\n c\r\n");
 }
 
+TEST_F(Units, LookingAheadForBlankRecordsKeepsThePosition) {
+  // Blank records over more than one read buffer, so that the look-ahead moves the buffer on.
+  std::string blanks;
+  for (int i = 0; i < 20000; ++i) blanks += i % 2 == 0 ? "   \n" : "\t \r\n";
+  writeFile("data.txt", "1\n" + blanks + "2\n" + blanks);
+  open(3, "data.txt");
+  int32_t v = 0;
+  read(3, {v});
+  EXPECT_FALSE(onlyBlankRecordsLeft(3));
+  read(3, {v});
+  EXPECT_EQ(v, 2);
+  EXPECT_TRUE(onlyBlankRecordsLeft(3));
+  backspace(3);
+  read(3, {v});
+  EXPECT_EQ(v, 2);
+  EXPECT_TRUE(onlyBlankRecordsLeft(3));
+  EXPECT_EXIT(read(3, {v}), ::testing::ExitedWithCode(24), "end-of-file during read, unit 3");
+}
+
+TEST_F(Units, NothingLeftToReadIsOnlyBlankRecords) {
+  writeFile("data.txt", "7");
+  open(3, "data.txt");
+  int32_t v = 0;
+  EXPECT_FALSE(onlyBlankRecordsLeft(3));
+  read(3, {v});
+  EXPECT_EQ(v, 7);
+  EXPECT_TRUE(onlyBlankRecordsLeft(3));
+  open(4, "empty.txt");
+  EXPECT_TRUE(onlyBlankRecordsLeft(4));
+}
+
 TEST_F(Units, WritingAfterReadingReplacesTheRest) {
   writeFile("data.txt", "1\n2\n3\n4\n");
   open(3, "data.txt");
