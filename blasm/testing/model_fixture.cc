@@ -1,116 +1,40 @@
 #include "model_fixture.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace blasm_testing {
 
 namespace fs = std::filesystem;
 
-WorkDir::WorkDir() {
-  std::string tmpl = (fs::temp_directory_path() / "blasm-test-XXXXXX").string();
-  if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary directory");
-  path_ = tmpl;
-}
-
-WorkDir::~WorkDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 void WorkDir::write(const std::string& name, const std::vector<std::string>& lines) const {
   writeRaw(name, joinLines(lines));
 }
 
-void WorkDir::writeRaw(const std::string& name, const std::string& content) const {
-  std::ofstream f(fs::path(path_) / name, std::ios::binary);
-  f << content;
-}
+void WorkDir::writeRaw(const std::string& name, const std::string& content) const { dir_.write(name, content); }
 
-std::string WorkDir::read(const std::string& name) const {
-  std::ifstream f(fs::path(path_) / name, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
+std::string WorkDir::read(const std::string& name) const { return dir_.exists(name) ? dir_.read(name) : ""; }
 
-bool WorkDir::exists(const std::string& name) const { return fs::exists(fs::path(path_) / name); }
-
-namespace {
-std::string slurp(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-}  // namespace
+bool WorkDir::exists(const std::string& name) const { return dir_.exists(name); }
 
 RunResult WorkDir::runBlasm() const {
-  // Standard output and error go to files beside the working directory, not into it, so that
-  // the files a run leaves behind are exactly the program's.
-  const std::string outPath = path_ + ".out";
-  const std::string errPath = path_ + ".err";
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (chdir(path_.c_str()) != 0) _exit(126);
-    int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0) _exit(126);
-    dup2(out, 1);
-    dup2(err, 2);
-    int in = open("/dev/null", O_RDONLY);
-    if (in >= 0) dup2(in, 0);
-    execl(BLASM_BINARY, "blasm", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  int wstatus = 0;
-  waitpid(pid, &wstatus, 0);
+  const tools::testing::RunResult run = tools::testing::runProgram(BLASM_BINARY, dir_);
   RunResult r;
-  r.out = slurp(outPath);
-  r.err = slurp(errPath);
-  r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  std::remove(outPath.c_str());
-  std::remove(errPath.c_str());
+  r.out = run.out;
+  r.err = run.err;
+  r.status = run.exitStatus;
   return r;
 }
 
 std::vector<std::string> echoLines(const std::vector<std::string>& items) {
-  constexpr size_t kWidth = 80;
   std::vector<std::string> lines;
-  std::string line;  // empty: no line begun yet
-  for (const std::string& item : items) {
-    if (!line.empty() && line.size() + item.size() <= kWidth) {
-      line += item;
-      continue;
-    }
-    if (!line.empty()) lines.push_back(line);
-    // A fresh line: one blank, then as much of the item as fits; longer items continue on
-    // further lines, each with its blank.
-    size_t pos = 0;
-    while (item.size() - pos > kWidth - 1) {
-      lines.push_back(" " + item.substr(pos, kWidth - 1));
-      pos += kWidth - 1;
-    }
-    line = " " + item.substr(pos);
-  }
-  if (!line.empty()) lines.push_back(line);
+  std::istringstream text(tools::testing::consoleTextWrite(items));
+  for (std::string line; std::getline(text, line);) lines.push_back(line);
   return lines;
 }
 
-std::string field(const std::string& text, size_t length) {
-  std::string f = text.substr(0, length);
-  f.resize(length, ' ');
-  return f;
-}
+std::string field(const std::string& text, size_t length) { return tools::testing::padded(text, length); }
 
 std::string joinLines(const std::vector<std::string>& lines, const std::string& eol) {
   std::string s;
@@ -118,7 +42,7 @@ std::string joinLines(const std::vector<std::string>& lines, const std::string& 
   return s;
 }
 
-std::string fileLines(const std::vector<std::string>& lines) { return joinLines(lines, "\r\n"); }
+std::string fileLines(const std::vector<std::string>& lines) { return tools::testing::fileLines(lines); }
 
 std::string lastLine(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
 

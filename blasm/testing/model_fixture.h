@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "testing/program_run.h"
+
 namespace blasm_testing {
 
 /// What one program run left behind.
@@ -19,12 +21,7 @@ struct RunResult {
 /// A temporary working directory, removed with everything in it when the object goes.
 class WorkDir {
  public:
-  WorkDir();
-  ~WorkDir();
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
-
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return dir_.path(); }
   /// Writes `lines` to `name`, each ended by a line feed.
   void write(const std::string& name, const std::vector<std::string>& lines) const;
   /// Writes `content` to `name` exactly as given.
@@ -36,7 +33,7 @@ class WorkDir {
   RunResult runBlasm() const;
 
  private:
-  std::string path_;
+  tools::testing::WorkDir dir_;
 };
 
 /// The lines of one free-format console write of text items, each given at its declared length:
