@@ -221,11 +221,11 @@ void random_seed(const unsigned int seed);
 unsigned int random_rand(void);
 /// 0 .. max-1; 0 when max is 0.
 unsigned int random_int(const unsigned int max);
-/// Uniform in [0, max], both ends possible.
+/// Uniform in [0, max], both ends possible: max times the unit draw.
 double random_double(const double max);
 /// Uniform in [0, 1], both ends possible.
 double random_unit_uniform(void);
-/// A standard normal value.
+/// A standard normal value from a fresh pair of uniform draws (nothing is kept between calls).
 double random_unit_gaussian(void);
 /// True or false with equal chance.
 boolean random_boolean(void);

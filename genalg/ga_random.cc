@@ -19,8 +19,6 @@ struct Generator {
   int k = 31;
   int x = 55;
   bool seeded = false;
-  bool gaussian_cached = false;  // the polar method yields values in pairs
-  double gaussian_spare = 0.0;
 };
 
 Generator& generator() {
@@ -38,8 +36,6 @@ void random_seed(const unsigned int seed) {
   g.k = 31;
   g.x = 55;
   g.seeded = true;
-  // A cached Gaussian value from before the seed would break "same seed, same sequence".
-  g.gaussian_cached = false;
 }
 
 unsigned int random_rand(void) {
@@ -58,7 +54,9 @@ unsigned int random_int(const unsigned int max) {
   return random_rand() % max;
 }
 
-double random_double(const double max) { return max * random_rand() / kMaxRand; }
+// The quotient first: max * R / M rounds differently in the last bit of about a quarter of the
+// values, and a run with a given seed must follow the same path wherever it is repeated.
+double random_double(const double max) { return max * (random_rand() / kMaxRand); }
 
 double random_unit_uniform(void) { return random_rand() / kMaxRand; }
 
@@ -72,22 +70,17 @@ boolean random_boolean_prob(const double prob) {
   return random_rand() <= static_cast<unsigned int>(p * kMaxRand);
 }
 
+// The polar method. Each call draws a fresh pair of uniform values; the second normal value the
+// pair would give is not kept for the next call, so every call consumes its own draws and a seed
+// fixes the whole sequence of mutations.
 double random_unit_gaussian(void) {
-  Generator& g = generator();
-  if (g.gaussian_cached) {
-    g.gaussian_cached = false;
-    return g.gaussian_spare;
-  }
   double u, v, s;
   do {
     u = 2.0 * random_unit_uniform() - 1.0;
     v = 2.0 * random_unit_uniform() - 1.0;
     s = u * u + v * v;
   } while (s >= 1.0 || s == 0.0);  // s == 0 would give 0/0 below
-  const double f = std::sqrt(-2.0 * std::log(s) / s);
-  g.gaussian_spare = v * f;
-  g.gaussian_cached = true;
-  return u * f;
+  return u * std::sqrt(-2.0 * std::log(s) / s);
 }
 
 namespace genalg {

@@ -34,23 +34,45 @@ TEST(RandomGenerator, SequencePerSeedIsPinned) {
 
 TEST(RandomGenerator, ReseedingRepeatsTheSequenceGaussiansIncluded) {
   random_seed(7);
-  const double first = random_unit_gaussian();  // leaves the second of its pair cached
+  const double first = random_unit_gaussian();
   const unsigned int raw = random_rand();
   random_seed(7);
   EXPECT_EQ(random_unit_gaussian(), first);
   EXPECT_EQ(random_rand(), raw);
 }
 
-TEST(RandomGenerator, GaussiansComeInPairsFromOneAcceptedPoint) {
-  // Two calls consume one accepted point; a third call starts a new one.
-  random_seed(99);
-  random_unit_gaussian();
-  random_unit_gaussian();
-  const unsigned int after_pair = random_rand();
-  random_seed(99);
-  random_unit_gaussian();
-  const unsigned int after_one = random_rand();
-  EXPECT_EQ(after_pair, after_one);
+struct PinnedReals {
+  unsigned int seed;
+  std::vector<double> doubles;    // random_double(7.0), each from a fresh seeding
+  std::vector<double> gaussians;  // random_unit_gaussian(), each from a fresh seeding
+};
+
+// Worked out apart from this code, from the generator's definition in double arithmetic: a
+// random_double is 7.0 * (R / (2^32 - 1)), the quotient first, and 7.0 * R / (2^32 - 1) differs in
+// the last bit for some of these draws (the first, third and fourth for seed 7, the fifth for the
+// other seed). Each Gaussian value comes from its own fresh pair of uniform draws, so the values
+// from the second on differ from the second value of a pair handed out later.
+TEST(RandomGenerator, FirstRealsPerSeedArePinnedBitForBit) {
+  const PinnedReals cases[] = {
+      {7,
+       {0x1.61826c80e1826p+1, 0x1.490e990c490eap+0, 0x1.ed95ec996d95ep+1, 0x1.2460e667e460fp+2,
+        0x1.ad22b6b96d22bp+2, 0x1.876827ac47682p+2},
+       {-0x1.9c272430656fep-2, 0x1.58d1193c8cf23p-1, 0x1.4ed429a57dfffp-2, 0x1.e9bca7bbc05a6p-2}},
+      {20261214,
+       {0x1.8d65dfd70d65ep+1, 0x1.2831a688a831ap+1, 0x1.bc4a7d507c4a8p+2, 0x1.b4df7b7174df8p+2,
+        0x1.9e9e75d45e9e8p+2, 0x1.5bdb64fd1bdb6p+2},
+       {-0x1.488f7c7594bf0p-1, 0x1.a1025f912f8ecp-4, -0x1.005642cc5fd4fp+0, -0x1.4f40468633da4p+0}},
+  };
+  for (const PinnedReals& c : cases) {
+    random_seed(c.seed);
+    for (size_t i = 0; i < c.doubles.size(); ++i) {
+      EXPECT_EQ(random_double(7.0), c.doubles[i]) << "seed " << c.seed << " double " << i;
+    }
+    random_seed(c.seed);
+    for (size_t i = 0; i < c.gaussians.size(); ++i) {
+      EXPECT_EQ(random_unit_gaussian(), c.gaussians[i]) << "seed " << c.seed << " gaussian " << i;
+    }
+  }
 }
 
 TEST(RandomGenerator, IntegerRanges) {
