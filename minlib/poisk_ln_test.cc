@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +219,159 @@ TEST(PoiskLNTest, ConeTrialsTurnTheAxisByTeta) {
     for (int i = 2; i < c.n; ++i) EXPECT_NEAR(first(i), first(1), 1e-15);
     EXPECT_GT(first(1), 0.0);
   }
+}
+
+// A function of the point with the given values at the given points (matched exactly) and
+// `elsewhere` at every other point.
+RecordingPenalty::Fn ValuesAt(std::vector<std::pair<X, double>> table, double elsewhere) {
+  return [table, elsewhere](const X& p) {
+    for (const auto& entry : table) {
+      if (entry.first.values() == p.values()) return entry.second;
+    }
+    return elsewhere;
+  };
+}
+
+// The direction at angle a in the plane of the first two coordinates.
+X AtAngle(double a) { return X{std::cos(a), std::sin(a)}; }
+
+// In the step and run tests below every coordinate tolerance spans the whole unit box, so a
+// coordinate search has no room to probe: it keeps its start point and step, bounces upwards
+// by 2*rebound*step and evaluates the bounced point once. A sweep thus moves each coordinate by
+// exactly 2*Omega*step with one evaluation per coordinate, whatever order its draws give.
+
+TEST(PoiskLNTest, StepKeepsOnlyStrictlyBetterPointsAndAimsTheConeFromThem) {
+  // From x = (0.25, 0.25) with Omega 0.5 and steps 0.125 the first sweep ends at p = 0.375 in
+  // both coordinates, the midpoint of x and p is 0.3125 and its sweep ends at M = 0.4375. Only
+  // the values at p and M are set; every other point, the cone and random trials included,
+  // is worse than any of them.
+  const X x{0.25, 0.25}, p{0.375, 0.375}, mid{0.3125, 0.3125}, M{0.4375, 0.4375};
+  const double teta = 0.3;
+  const double s = 0.01;
+  // Every cone trial draws the random direction (1, 0) (polar pair e1 = 0, e2 = 0.5, the
+  // first value handed out is e2's) and U = 0.5, a step of (0.5*1.9 + 0.1)*s. The cone axis
+  // lies on the diagonal: towards M (angle pi/4) or away from it (angle -3pi/4); the first
+  // trial turns it by Teta towards (1, 0).
+  const double pi = std::acos(-1.0);
+  const double towards_m = pi / 4 - teta;
+  const double away_from_m = -3 * pi / 4 + teta;
+  std::vector<int> draws(2 * 2 * 2, 0);  // two sweeps of two exchanges, each (0, 0)
+  for (int k = 0; k < 2 * 2 * 2; ++k) draws.insert(draws.end(), {16384, 24576, 16384});
+
+  const struct {
+    const char* name;
+    double f, fp, fm;  // the value on entry, at p and at M
+    X kept;
+    double kept_value;
+    double first_trial_angle;
+  } cases[] = {
+      {"midpoint strictly better", 5, 6, 4, M, 4, towards_m},
+      {"midpoint equal", 5, 6, 5, x, 5, away_from_m},
+      {"midpoint worse", 5, 6, 7, x, 5, away_from_m},
+      {"swept point ties, midpoint worse", 5, 5, 7, x, 5, away_from_m},
+      {"swept point better, midpoint equal to it", 5, 4, 4, p, 4, away_from_m},
+      {"swept point better, midpoint better still", 5, 4, 3, M, 3, towards_m},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedSource script(draws);
+    ScopedRandomSource scope(&script);
+    RecordingPenalty penalty(ValuesAt({{p, c.fp}, {M, c.fm}}, 100));
+    CPoiskLN search(2, x, X{0, 0}, X{1, 1}, X{1, 1}, X{0.125, 0.125}, 0, 1, penalty);
+    search.Omega = 0.5;
+    search.Teta = teta;
+    penalty.points.clear();
+    X point = x;
+    double value = c.f;
+    search.Step(point, value, s);
+
+    // Two evaluations per sweep and one at the bare midpoint come before the first trial.
+    ASSERT_GE(penalty.points.size(), 6u);
+    EXPECT_EQ(penalty.points[1].values(), p.values());
+    EXPECT_EQ(penalty.points[2].values(), mid.values());
+    EXPECT_EQ(penalty.points[4].values(), M.values());
+    EXPECT_EQ(point.values(), c.kept.values());
+    EXPECT_EQ(value, c.kept_value);
+    const X trial = penalty.points[5] - c.kept;
+    EXPECT_NEAR(norm(trial), 1.05 * s, 1e-15);
+    const X want = AtAngle(c.first_trial_angle);
+    EXPECT_NEAR(trial(0) / norm(trial), want(0), 1e-12);
+    EXPECT_NEAR(trial(1) / norm(trial), want(1), 1e-12);
+  }
+}
+
+// A penalty of one inequality always beyond its scale, over a table of values: it records
+// every point it evaluates with the weight in force, so that the weight updates of a run show.
+class WeightTrackingPenalty : public PenaltyFunc {
+ public:
+  explicit WeightTrackingPenalty(RecordingPenalty::Fn fn) : fn_(std::move(fn)) {
+    ineq_values = X{0};
+    ineq_scales = X{1};
+    ineq_weights = X{0.25};
+  }
+  void Compute(const X& p) override {
+    points.push_back(p);
+    weights.push_back(ineq_weights(0));
+    ineq_values(0) = 2;  // penalised value (1 + 4*weight)*value, and doubled at every update
+    value = fn_(p);
+  }
+  std::vector<X> points;
+  std::vector<double> weights;
+
+ private:
+  RecordingPenalty::Fn fn_;
+};
+
+TEST(PoiskLNTest, ThreeIterationsReevaluateAfterEachWeightUpdate) {
+  // Four coordinates from the corner 0 with tolerances 1, steps 2 and Omega 1/32: every sweep
+  // of a step from 0 ends at p = 0.125 (all coordinates), which is better than the start, and
+  // the direction search then runs from p along the diagonal d = (0.5, 0.5, 0.5, 0.5). With
+  // s = |tolerances|/4 = 0.5 it probes t = s first (0.375), better again, and expands by
+  // |steps|/4 = 1 to t = 1.5 (0.875), which is worse. Its best move is below the tolerances,
+  // so every descent hands back the corner. In the first descent (tolerances x10, s = 5) the
+  // line has no room for a probe.
+  const int n = 4;
+  const X corner(n, 0.0), p(n, 0.125), first_probe(n, 0.375), second_probe(n, 0.875);
+  ScriptedSource script({3001, 17777, 9043, 28111, 12345, 20202, 6543});
+  ScopedRandomSource scope(&script);
+  WeightTrackingPenalty penalty(ValuesAt({{corner, 10}, {p, 9}, {first_probe, 8}}, 1000));
+  CPoiskLN search(n, corner, X(n, 0.0), X(n, 1.0), X(n, 1.0), X(n, 2.0), 0, 3, penalty);
+  search.Omega = 1.0 / 32;
+  search.Run();
+
+  // Each weight update is followed at once by an evaluation of the corner under the new
+  // weight, before the next descent makes any other evaluation.
+  for (double weight : {0.5, 1.0}) {
+    SCOPED_TRACE(weight);
+    const auto first = std::find(penalty.weights.begin(), penalty.weights.end(), weight);
+    ASSERT_NE(first, penalty.weights.end());
+    const std::size_t k = static_cast<std::size_t>(first - penalty.weights.begin());
+    ASSERT_GT(k, 0u);
+    ASSERT_LT(k + 1, penalty.points.size());
+    EXPECT_EQ(penalty.weights[k - 1], weight / 2);
+    EXPECT_EQ(penalty.points[k].values(), corner.values());
+    EXPECT_NE(penalty.points[k + 1].values(), corner.values());
+  }
+  EXPECT_EQ(penalty.weights.back(), 1.0);
+  // The corner is evaluated by the construction, at the start of the run, after each of the
+  // two updates, and once per coordinate by the final sweep: nowhere else.
+  EXPECT_EQ(std::count_if(penalty.points.begin(), penalty.points.end(),
+                          [&](const X& q) { return q.values() == corner.values(); }),
+            2 + 2 + n);
+
+  // One direction search with room to probe per descent after the first: its first probe is
+  // followed by the expansion probe one start step further.
+  int probes = 0;
+  for (std::size_t k = 0; k + 1 < penalty.points.size(); ++k) {
+    if (penalty.points[k].values() != first_probe.values()) continue;
+    ++probes;
+    EXPECT_EQ(penalty.points[k + 1].values(), second_probe.values());
+  }
+  EXPECT_EQ(probes, 3);
+
+  // The final sweep (no bounce) stays at the corner; its value is under the final weight.
+  EXPECT_EQ(search.x.values(), corner.values());
+  EXPECT_EQ(search.minimum, 10 * (1 + 4 * 1.0));
 }
 
 TEST(PoiskLNTest, ConeSearchStopsAfterNSuccesses) {
