@@ -129,6 +129,10 @@ void open(int unit, std::string_view name, Status status = Status::kOpenOrCreate
 void close(int unit);
 /// Positions `unit` at the start of the record it last read or wrote.
 void backspace(int unit);
+/// Ends the file of `unit` at its position: the records after it are cut away now, as the
+/// next write would cut them (right after `open`, the file is emptied). A file that cannot be
+/// written ends the run with the write diagnostic.
+void endfile(int unit);
 /// True when only blank records (blanks and tabs) are left on `unit` after its position, so that
 /// a further free-format read would meet the end of the file; the position stays. A unit that
 /// is not a regular file cannot look ahead and answers false.

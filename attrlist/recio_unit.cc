@@ -134,6 +134,10 @@ void Unit::startWriting() {
   mode_ = Mode::kWriting;
 }
 
+void Unit::endHere() {
+  if (!console_ && mode_ != Mode::kWriting) startWriting();
+}
+
 void Unit::writeRecord(std::string_view record) {
   if (console_) {
     if (std::fwrite(record.data(), 1, record.size(), stdout) != record.size() ||
@@ -428,6 +432,8 @@ void close(int unit) {
 void backspace(int unit) {
   if (detail::Unit* u = detail::findUnit(unit)) u->backspace();
 }
+
+void endfile(int unit) { detail::unitFor(unit).endHere(); }
 
 bool onlyBlankRecordsLeft(int unit) { return detail::unitFor(unit).onlyBlankRecordsLeft(); }
 

@@ -37,6 +37,8 @@ class Unit {
   void writeRecord(std::string_view record);
   /// Moves back to the start of the record last read or written.
   void backspace();
+  /// Ends the file at the position, as the first write there would.
+  void endHere();
   /// True when every record after the position is blank (blanks and tabs); the position stays.
   /// False when the unit cannot move back (not a regular file).
   bool onlyBlankRecordsLeft();

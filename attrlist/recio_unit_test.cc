@@ -41,6 +41,22 @@ TEST_F(Units, FileIsCutAtTheFirstWriteNotAtOpen) {
   EXPECT_EQ(readFile("data.txt"), " a\r\n b\r\n c\r\n");
 }
 
+TEST_F(Units, EndfileCutsTheFileAtThePositionWithoutAWrite) {
+  writeFile("data.txt", "one\ntwo\nthree\n");
+  open(3, "data.txt");
+  endfile(3);
+  close(3);
+  EXPECT_EQ(readFile("data.txt"), "");
+  writeFile("data.txt", "1\n2\n3\n");
+  open(3, "data.txt");
+  int32_t v = 0;
+  read(3, {v});
+  endfile(3);
+  write(3, {"x"});
+  close(3);
+  EXPECT_EQ(readFile("data.txt"), "1\n x\r\n");
+}
+
 TEST_F(Units, LookingAheadForBlankRecordsKeepsThePosition) {
   // Blank records over more than one read buffer, so that the look-ahead moves the buffer on.
   std::string blanks;

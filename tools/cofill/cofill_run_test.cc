@@ -199,6 +199,19 @@ TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {
   }
 }
 
+TEST(CofillRun, TheOverrideListingIsStartedAnewAtOpen) {
+  // A run that ends before its first listing line leaves an empty listing, not the last run's.
+  WorkDir dir;
+  writeFixture(dir);
+  dir.write("over.lst", " 0.100000000000000E+01 '<NAME(old)>'     {in}\r\n");
+  std::remove(dir.pathOf("over.dat").c_str());
+  RunResult r = tools::testing::runProgram(cofillPath(), dir);
+  EXPECT_EQ(r.exitStatus, 24) << r.err;
+  EXPECT_TRUE(dir.exists("over.lst"));
+  EXPECT_EQ(dir.read("over.lst"), "");
+  EXPECT_EQ(dir.read("const.dat"), kConstants);
+}
+
 TEST(CofillRun, AFailedRewriteLeavesTheOriginalIntact) {
   WorkDir dir;
   writeFixture(dir);

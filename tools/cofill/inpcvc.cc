@@ -51,7 +51,12 @@ void INPCVC() {
   }
 
   const bool listing = attrlist::isFlagOn(overrideLine.listingFlag.view());
-  if (listing) recio::open(kListingUnit, overrideLine.listingFile.view());
+  if (listing) {
+    // The listing belongs to this run alone: a run that ends before its first line must not
+    // leave the previous run's lines behind as if they were its own.
+    recio::open(kListingUnit, overrideLine.listingFile.view());
+    recio::endfile(kListingUnit);
+  }
   recio::open(kOverrideUnit, overrideLine.overrideFile.view());
   OverrideMerge merge(store, constantCount, values);
   attrlist::RecordList overrides;
