@@ -1,9 +1,13 @@
 #include "Evec.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include "platform.h"
 
 namespace ctlp {
 
@@ -44,11 +48,17 @@ void ReadTimes(std::istream& in, std::vector<double>& times) {
   while (ReadNumber(in, time)) times.push_back(time);
 }
 
-// Reads the data file named by a declaration with `read`; reports a file that cannot be opened,
-// or `failure` when the read throws.
+// Reads the data file named by a declaration with `read`; reports a file that cannot be opened
+// or is no regular file (a directory reads as no data, a device as endless data), or `failure`
+// when the read throws.
 template <typename Read>
 bool ReadDataFile(const std::string& file_name, const char* failure, Read read) {
   try {
+    std::error_code error;
+    if (std::filesystem::exists(file_name, error) && !IsRegularFile(file_name)) {
+      CTLP_REPORT("Data file is not a regular file: ", file_name);
+      return false;
+    }
     std::ifstream in(file_name, std::ios::binary);
     if (!in) {
       CTLP_REPORT("Can't open file", file_name);
@@ -60,12 +70,6 @@ bool ReadDataFile(const std::string& file_name, const char* failure, Read read) 
     CTLP_REPORT(failure, file_name);
     return false;
   }
-}
-
-std::size_t DistinctTimes(const std::vector<double>& times) {
-  std::map<CReal, int> distinct;
-  for (double t : times) distinct[t] = 0;
-  return distinct.size();
 }
 
 }  // namespace
@@ -119,6 +123,9 @@ bool CEvar::ReadResult(std::istream& in, std::streampos start, TimeMap& target) 
   in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');  // the fourth line
   std::vector<double> times;
   AddTimes(times);
+  // A time list may repeat a time or stand in any order: its points are the distinct times.
+  std::sort(times.begin(), times.end());
+  times.erase(std::unique(times.begin(), times.end()), times.end());
   std::string row;
   for (double t : times) {
     for (;;) {
@@ -146,14 +153,6 @@ bool CEvar::ReadResult(std::istream& in, std::streampos start, TimeMap& target) 
   return true;
 }
 
-bool CEvar::CurrentRunComplete() const {
-  std::vector<double> times;
-  AddTimes(times);
-  if (currentRun.size() == DistinctTimes(times)) return true;
-  CTLP_REPORT("RunTime: number of dots in experimental varibles mismatch!", name);
-  return false;
-}
-
 // ---------------------------------------------------------------------------------------------
 // CEvarExp
 
@@ -169,6 +168,13 @@ bool CEvarExp::Init(const std::string& line, int line_index) {
 bool CEvarExp::AddTimes(std::vector<double>& times) const {
   AppendKeys(measured, times);
   return true;
+}
+
+// A measured variable without a value at every measured time has no fit to show.
+bool CEvarExp::CurrentRunComplete() const {
+  if (currentRun.size() == measured.size()) return true;
+  CTLP_REPORT("RunTime: number of dots in experimental varibles mismatch!", name);
+  return false;
 }
 
 double CEvarExp::Value() const {
@@ -214,19 +220,19 @@ bool CEvarOgr::AddTimes(std::vector<double>& times) const {
   return true;
 }
 
+// The points the latest run has are paired with the reference run and the limits at the same
+// time; a point missing from either run adds nothing.
 double CEvarOgr::Value() const {
   if (type != kBelowZero && type != kEqualZero && type != kBetween) {
     CTLP_REPORT("Runtime: Invalid value of 'type' varible", type);
     return 0.0;
   }
-  if (!CurrentRunComplete()) return kFailedValue;
   double sum = 0.0;
-  auto b = currentRun.begin();
-  auto a = initialRun.begin();
-  auto limit = limits.begin();
-  for (; b != currentRun.end() && a != initialRun.end() && limit != limits.end();
-       ++b, ++a, ++limit) {
-    double current = b->second, initial = a->second;
+  for (const auto& point : currentRun) {
+    auto reference = initialRun.find(point.first);
+    auto limit = limits.find(point.first);
+    if (reference == initialRun.end() || limit == limits.end()) continue;
+    double current = point.second, initial = reference->second;
     double lower = limit->second.first, upper = limit->second.second;
     if (type == kBelowZero) {
       double r = current / initial;
@@ -277,7 +283,6 @@ double CEvarFunc::Value() const {
     CTLP_REPORT("Runtime: Invalid value of 'type' varible", type);
     return 0.0;
   }
-  if (!CurrentRunComplete()) return kFailedValue;
   if (type == kMult) return 0.0;
   double sum = 0.0;
   for (const auto& point : currentRun)
@@ -354,6 +359,13 @@ void CEvec::CollectTimes(std::vector<double>& times) const {
   ForEach([&](const CEvar& v) { return v.AddTimes(times); });
 }
 
+void CEvec::FormatTimeRequests(std::string& text) const {
+  std::ostringstream out;
+  int counter = 0;
+  ForEach([&](const CEvar& v) { return v.WriteTimeRequests(out, counter); });
+  text += out.str();
+}
+
 bool CEvec::WriteTimeRequests(const std::string& file_name) const {
   std::ofstream out(file_name, std::ios::binary | std::ios::app);
   if (!out) {
@@ -361,10 +373,13 @@ bool CEvec::WriteTimeRequests(const std::string& file_name) const {
     return false;
   }
   try {
-    int counter = 0;
-    ForEach([&](const CEvar& v) { return v.WriteTimeRequests(out, counter); });
+    std::string text;
+    FormatTimeRequests(text);
+    out << text;
     out.close();
-    return true;
+    if (out) return true;
+    CTLP_REPORT("Can't write file", file_name);
+    return false;
   } catch (...) {
     CTLP_REPORT("Exception: ", file_name);
     return false;
@@ -379,12 +394,34 @@ bool CEvec::ReadInitialResults(const std::string& result_file) {
   return ReadInto(result_file, &CEvar::initialRun);
 }
 
+namespace {
+
+// True when a row (a line that begins with a number) follows the fourth line; blank lines are
+// passed over, and a line of words ends the rows as it ends the variables' scan.
+bool HasResultRow(std::istream& in, std::streampos start) {
+  in.clear();
+  if (start == std::streampos(-1)) return false;
+  in.seekg(start);
+  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');  // the fourth line
+  std::string row;
+  while (ReadRawLine(in, row)) {
+    if (row.find_first_not_of(" \t\r") == std::string::npos) continue;
+    std::istringstream fields(row);
+    double time = 0.0;
+    return ReadNthDouble(fields, 0, time);
+  }
+  return false;
+}
+
+}  // namespace
+
 bool CEvec::ReadInto(const std::string& result_file, TimeMap CEvar::*target) {
   // Nothing of an earlier run may stay in place when this file cannot be read in full.
   ForEach([&](CEvar& v) {
     (v.*target).clear();
     return true;
   });
+  resultRows = false;
   std::ifstream in(result_file, std::ios::binary);
   if (!in) {
     CTLP_REPORT("Can't open file", result_file);
@@ -393,6 +430,7 @@ bool CEvec::ReadInto(const std::string& result_file, TimeMap CEvar::*target) {
   try {
     for (int i = 0; i < 3; ++i) in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
     std::streampos start = in.tellg();
+    resultRows = HasResultRow(in, start);
     return ForEach([&](CEvar& v) { return v.ReadResult(in, start, v.*target); });
   } catch (...) {
     CTLP_REPORT("Exception while read: ", result_file);

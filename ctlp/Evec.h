@@ -40,7 +40,8 @@ class CEvar {
   virtual bool AddTimes(std::vector<double>& times) const = 0;
   /// Writes one numbered time request per own time; the counter is raised before each.
   virtual bool WriteTimeRequests(std::ostream& out, int& counter) const;
-  /// Reads the variable's values at its own times from the rows that begin at `start`.
+  /// Reads the variable's values at its own distinct times, in ascending order, from the rows
+  /// that begin at `start`.
   virtual bool ReadResult(std::istream& in, std::streampos start, TimeMap& target) const;
   /// The variable's contribution, computed from the latest values.
   virtual double Value() const = 0;
@@ -49,10 +50,6 @@ class CEvar {
   int index = 0;
   TimeMap initialRun;
   TimeMap currentRun;
-
- protected:
-  /// True when the latest run gave a value at every own time; otherwise reports the mismatch.
-  bool CurrentRunComplete() const;
 };
 
 /// A measured variable, compared with measured data.
@@ -63,6 +60,10 @@ class CEvarExp : public CEvar {
   double Value() const override;
 
   TimeMap measured;
+
+ private:
+  /// True when the latest run gave a value at every measured time; otherwise reports it.
+  bool CurrentRunComplete() const;
 };
 
 /// A restriction, whose values must stay inside limits.
@@ -98,6 +99,8 @@ class CEvec {
   bool Init(const std::string& products_file);
   /// Appends every variable's times to the list.
   void CollectTimes(std::vector<double>& times) const;
+  /// Appends every variable's time requests, numbered from 1, to the text.
+  void FormatTimeRequests(std::string& text) const;
   /// Appends every variable's time requests, numbered from 1, to the named file.
   bool WriteTimeRequests(const std::string& file_name) const;
   /// Fills every variable's currentRun from the result file.
@@ -108,6 +111,9 @@ class CEvec {
   std::vector<CEvarOgr> restrictions;
   std::vector<CEvarExp> measured;
   std::vector<CEvarFunc> functionals;
+  /// True when the latest read found the result file with at least one row: a model run that
+  /// left none failed as a whole, whatever the variables read.
+  bool resultRows = false;
 
  private:
   bool ReadInto(const std::string& result_file, TimeMap CEvar::*target);

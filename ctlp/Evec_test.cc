@@ -248,17 +248,22 @@ TEST_F(ReadResultTest, MissingRowStopsTheReadAndClearsLaterVariables) {
   EXPECT_TRUE(evec.measured[0].currentRun.empty());
 }
 
-TEST_F(ReadResultTest, TimesOutOfFileOrderAndRepeatsCannotBeFound) {
+TEST_F(ReadResultTest, TimeListsOutOfOrderOrWithRepeatsReadTheirDistinctTimes) {
   WriteFile("res", kResult);
-  for (std::vector<double> times : {std::vector<double>{2.0, 1.0}, std::vector<double>{1.0, 1.0}}) {
+  for (std::vector<double> times : {std::vector<double>{3.0, 1.0}, std::vector<double>{1.0, 1.0, 3.0},
+                                    std::vector<double>{3.0, 1.0, 3.0, 1.0}}) {
     CEvec evec;
     CEvarFunc f;
+    f.index = 0;
     f.times = times;
-    evec.functionals = {f};
-    EXPECT_FALSE(evec.ReadResults("res"));
+    CEvarFunc later = f;  // still read after the first
+    later.times = {2.0};
+    evec.functionals = {f, later};
+    EXPECT_TRUE(evec.ReadResults("res"));
+    EXPECT_EQ(evec.functionals[0].currentRun, (TimeMap{{1.0, 4}, {3.0, 10}}));
+    EXPECT_EQ(evec.functionals[1].currentRun, (TimeMap{{2.0, 7}}));
   }
-  EXPECT_EQ(console_.masked(), Report("Parser: Can't find necessary time value", "1") +
-                                   Report("Parser: Can't find necessary time value", "1"));
+  EXPECT_EQ(console_.text(), "");
 }
 
 TEST_F(ReadResultTest, TimeJustOutsideToleranceIsNotFound) {
@@ -341,11 +346,6 @@ TEST(ValueTest, MissingPointsOrNonFiniteTermsNeverLookLikeAFit) {
   zero.measured = {{1.0, 0.0}};
   zero.currentRun = {{1.0, 0.0}};  // 0/0
   EXPECT_EQ(zero.Value(), kFailedValue);
-  CEvarFunc f;
-  f.name = "F";
-  f.times = {1.0, 2.0};
-  f.currentRun = {{1.0, 3.0}};
-  EXPECT_EQ(f.Value(), kFailedValue);
   CEvarOgr r;
   r.name = "R";
   r.type = CEvarOgr::kBelowZero;
@@ -355,13 +355,36 @@ TEST(ValueTest, MissingPointsOrNonFiniteTermsNeverLookLikeAFit) {
   r.initialRun = {{1.0, 0.0}};
   r.currentRun = {{1.0, 1.0}};  // 1/0
   EXPECT_EQ(r.Value(), kFailedValue);
-  r.currentRun = {};
-  EXPECT_EQ(r.Value(), kFailedValue);
   EXPECT_EQ(console.masked(),
             Report("RunTime: number of dots in experimental varibles mismatch!", "M") +
-                Report("RunTime: number of dots in experimental varibles mismatch!", "M") +
-                Report("RunTime: number of dots in experimental varibles mismatch!", "F") +
-                Report("RunTime: number of dots in experimental varibles mismatch!", "R"));
+                Report("RunTime: number of dots in experimental varibles mismatch!", "M"));
+}
+
+// Restrictions and functional terms pair the points they have: a point missing from the latest
+// run (or from the reference run) adds nothing, and the others keep their own times.
+TEST(ValueTest, RestrictionsAndTermsPairThePointsTheyHave) {
+  CapturedConsole console;
+  CEvarOgr r;
+  r.type = CEvarOgr::kBelowZero;
+  r.EI = 0.5;
+  r.SI = 1;
+  r.limits = {{1.0, {0, 0}}, {2.0, {0, 0}}, {3.0, {0, 0}}};
+  r.initialRun = {{1.0, 1.0}, {2.0, 2.0}, {3.0, 4.0}};
+  r.currentRun = {{1.0, 1.0}, {3.0, 8.0}};  // r = 1 and 2; the point at 2 is missing
+  EXPECT_DOUBLE_EQ(r.Value(), (1.0 + 4.0) / 0.25);
+  r.currentRun = {};
+  EXPECT_EQ(r.Value(), 0.0);
+  r.currentRun = {{3.0, 8.0}};
+  r.initialRun = {{1.0, 1.0}};  // no reference at 3
+  EXPECT_EQ(r.Value(), 0.0);
+  CEvarFunc f;
+  f.type = CEvarFunc::kAdd;
+  f.times = {2.0, 1.0, 2.0};
+  f.currentRun = {{1.0, 3.0}, {2.0, 0.5}};
+  EXPECT_EQ(f.Value(), 3.5);
+  f.currentRun = {{1.0, 3.0}};
+  EXPECT_EQ(f.Value(), 3.0);
+  EXPECT_EQ(console.text(), "");
 }
 
 TEST(ValueTest, RestrictionsOfEachType) {

@@ -159,6 +159,8 @@ std::string BackupName(const std::string& file_name) { return "d_" + file_name; 
 // ---------------------------------------------------------------------------------------------
 // CKvadrFuncUE
 
+// The initialisation run's files: the time requests of every variable numbered from 1 and the
+// terminator in the constant-variables file, the terminator alone in the other.
 bool CKvadrFuncUE::Init(const std::string& model_path) {
   command_ = model_path;
   if (!ReadDinproName(products_file_) || !ReadConstName(constants_file_) ||
@@ -169,12 +171,9 @@ bool CKvadrFuncUE::Init(const std::string& model_path) {
     Console() << "Experimental vector Init error!\n";
     return false;
   }
-  EmptyControlFiles();
-  if (!evec_.WriteTimeRequests(constant_values_)) return false;
-  if (!AppendLine(constant_values_, kConstantsTerminator) ||
-      !AppendLine(dynamic_values_, kDynamicTerminator))
-    return false;
-  CopyBackups();
+  std::string constants;
+  evec_.FormatTimeRequests(constants);
+  if (!WriteControlFiles(constants + kConstantsTerminator, kDynamicTerminator)) return false;
   RunModel();
   return evec_.ReadInitialResults(result_file_);
 }
@@ -186,9 +185,7 @@ CEvec CKvadrFuncUE::Evaluate(const CUvec& u) {
   u.FormatControlLines(constants, dynamic);
   constants += EvaluationRequests() + kConstantsTerminator;
   dynamic += kDynamicTerminator;
-  if (!WriteWhole(constant_values_, constants) || !WriteWhole(dynamic_values_, dynamic))
-    return evec_;
-  CopyBackups();
+  if (!WriteControlFiles(constants, dynamic)) throw ControlFileWriteError(constant_values_);
   RunModel();
   evec_.ReadResults(result_file_);
   return evec_;
@@ -199,31 +196,19 @@ bool CKvadrFuncUE::ExecuteModel(const std::string& command) {
   return true;
 }
 
-bool CKvadrFuncUE::EmptyControlFiles() {
-  std::ofstream constants(constant_values_, std::ios::binary | std::ios::trunc);
-  std::ofstream dynamic(dynamic_values_, std::ios::binary | std::ios::trunc);
-  return constants && dynamic;
-}
-
-bool CKvadrFuncUE::AppendLine(const std::string& file_name, const std::string& line) {
-  std::ofstream out(file_name, std::ios::binary | std::ios::app);
-  if (!out) {
-    CTLP_REPORT("Can't open file", file_name);
+// Both files in full, then their backups; false (reported) when a file could not be written in
+// full, and then no backup is made either.
+bool CKvadrFuncUE::WriteControlFiles(const std::string& constants, const std::string& dynamic) {
+  if (!WriteWhole(constant_values_, constants) || !WriteWhole(dynamic_values_, dynamic))
     return false;
-  }
-  try {
-    out << line;
-    out.close();
-    return true;
-  } catch (...) {
-    CTLP_REPORT("Exception: ", file_name);
-    return false;
-  }
+  CopyBackups();
+  return true;
 }
 
 bool CKvadrFuncUE::WriteWhole(const std::string& file_name, const std::string& text) {
-  if (WriteFileAnew(file_name, text)) return true;
-  CTLP_REPORT("Can't open file", file_name);
+  bool opened = false;
+  if (WriteFileAnew(file_name, text, &opened)) return true;
+  CTLP_REPORT(opened ? "Can't write file" : "Can't open file", file_name);
   return false;
 }
 
@@ -252,8 +237,9 @@ void CKvadrFuncUE::CopyBackups() {
 
 // The result file goes before the run, so a run that writes nothing can never hand over the rows
 // of the previous point.
+// Only a regular file is removed: a directory of that name stays, and the read then fails.
 void CKvadrFuncUE::RunModel() {
-  std::remove(result_file_.c_str());
+  RemoveRegularFile(result_file_);
   ExecuteModel(command_);
 }
 

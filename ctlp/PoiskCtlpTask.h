@@ -4,6 +4,7 @@
 #define CTLP_POISKCTLPTASK_H_
 
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 
 #include "Evec.h"
@@ -55,13 +56,22 @@ class CFunctionalXY {
 /// Marks a functional built for the squared-error fit; holds nothing.
 class CKvadrContructor {};
 
+/// Thrown by an evaluation whose control-value file could not be written in full: the model must
+/// never run on such a file, and the run ends (the report line has been written).
+class ControlFileWriteError : public std::runtime_error {
+ public:
+  explicit ControlFileWriteError(const std::string& file_name)
+      : std::runtime_error("control-value file not written: " + file_name) {}
+};
+
 /// The model functional: control vector in, experimental variables out, one model run each.
 class CKvadrFuncUE : public CFunctionalXY<CUvec, CEvec>, public CKvadrContructor {
  public:
   explicit CKvadrFuncUE(Platform& platform) : platform_(platform) {}
   /// Reads the file names, builds the experimental variables and runs the model once.
   bool Init(const std::string& model_path);
-  /// Writes the control values, runs the model and reads its results.
+  /// Writes the control values, runs the model and reads its results. Throws
+  /// ControlFileWriteError when a control-value file cannot be written in full.
   CEvec Evaluate(const CUvec& u) override;
   /// A copy of the experimental variables.
   CEvec GetEvec() const { return evec_; }
@@ -69,8 +79,7 @@ class CKvadrFuncUE : public CFunctionalXY<CUvec, CEvec>, public CKvadrContructor
   bool ExecuteModel(const std::string& command);
 
  private:
-  bool EmptyControlFiles();
-  bool AppendLine(const std::string& file_name, const std::string& line);
+  bool WriteControlFiles(const std::string& constants, const std::string& dynamic);
   bool WriteWhole(const std::string& file_name, const std::string& text);
   std::string EvaluationRequests() const;
   void CopyBackups();

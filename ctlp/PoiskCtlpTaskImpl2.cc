@@ -1,6 +1,7 @@
 #include "PoiskCtlpTaskImpl2.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <limits>
 #include <ostream>
@@ -22,6 +23,13 @@ const char kTetaKey[] = "<I(UgolSkanirovaniya)>";
 const char kUseOldCtlpKey[] = "<I(UseOldCtlp)>";
 
 constexpr int kInitPauseMilliseconds = 3000;
+
+// The search parameters that take a real: each must be an ordinary number.
+bool IsRealParameterKey(const std::string& key) {
+  for (const char* real_key : {kEpsilonKey, kOmegaKey, kSigmaKey, kInitialStepKey, kTetaKey})
+    if (key == real_key) return true;
+  return false;
+}
 
 // The number truncated toward zero, kept within the 4-byte range.
 int TruncateToInt(double number) {
@@ -91,7 +99,9 @@ void CPoiskProxyFunction2::Compute(const MinLib::X& x) {
   StoreRestrictionValues();
   double functional_sum = SumTerms("FUNC", 1.0, evec_.functionals);
   double measured_sum = SumTerms("EXP", 0.0, evec_.measured);
-  value = measured_sum + functional_sum;
+  // A model run that left no result row failed as a whole: it is never a fit.
+  value = evec_.resultRows ? measured_sum + functional_sum : kFailedValue;
+  if (value < kFailedValue) ++successes_;
   out << "S(FUNC) = " << functional_sum << "\n"
       << "S(EXP) = " << measured_sum << "\n\n"
       << "Current functional value = " << value << "\n";
@@ -211,6 +221,10 @@ bool CPoiskCtlpTask::TakeParameterLine(const std::string& line) {
     CTLP_REPORT("Parser: Can't get varible name from string: ", key);
     return false;
   }
+  if (IsRealParameterKey(key) && !std::isfinite(number)) {
+    CTLP_REPORT("Parser: invalid search parameter value in the string ", line);
+    return false;
+  }
   if (key == kEpsilonKey) Epsilon = number;
   else if (key == kIterationsKey) Iterations = TruncateToInt(number);
   else if (key == kOmegaKey) Omega = number;
@@ -250,18 +264,23 @@ bool CPoiskCtlpTask::Run() {
   }
   CPoiskProxyFunction2 penalised;
   penalised.Setup(model, search_uvec);
-  MinLib::CPoiskLN search(n, start, lower, upper, precision, steps, Epsilon, Iterations,
-                          penalised);
-  search.Omega = Omega;
-  search.Sigma = Sigma;
-  search.Teta = Teta;
-  out << "***********Init Poisk*************\n"
-      << "******x0***********\n";
-  for (int i = 0; i < n; ++i) out << search.x(i) << "\n";
-  out << "***********Run Poisk*************\n";
-  search.Run();
-  penalised(search.GetX());
-  out << "func minimum: " << search.minimum << "\n";
+  try {
+    MinLib::CPoiskLN search(n, start, lower, upper, precision, steps, Epsilon, Iterations,
+                            penalised);
+    search.Omega = Omega;
+    search.Sigma = Sigma;
+    search.Teta = Teta;
+    out << "***********Init Poisk*************\n"
+        << "******x0***********\n";
+    for (int i = 0; i < n; ++i) out << search.x(i) << "\n";
+    out << "***********Run Poisk*************\n";
+    search.Run();
+    penalised(search.GetX());
+    out << "func minimum: " << search.minimum << "\n";
+  } catch (const ControlFileWriteError&) {
+    return false;  // reported where the write failed
+  }
+  successful_evaluations_ = penalised.successes();
   return true;
 }
 
@@ -299,6 +318,12 @@ int Main(int argc, char** argv, Platform& platform) {
     } else {
       Console() << "Start Time: " << FormatDateTime(start) << "\n"
                 << "End Time: " << FormatDateTime(platform.Now()) << "\n";
+      if (task.successful_evaluations() == 0) {
+        Console().flush();
+        std::fprintf(stderr, "ctlp: no model run succeeded: every evaluation scored %g\n",
+                     kFailedValue);
+        status = kNoModelRunSucceeded;
+      }
     }
   }
   MinLib::SetSeedClock(nullptr);

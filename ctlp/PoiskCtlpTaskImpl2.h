@@ -16,6 +16,9 @@ namespace ctlp {
 /// The longest model-run path the command line may give.
 constexpr std::size_t kMaxModelPath = 259;
 
+/// The exit status of a run in which not one evaluation had a model run that succeeded.
+constexpr int kNoModelRunSucceeded = 2;
+
 /// The penalised functional: a point of the unit box -> control values -> model run -> value.
 class CPoiskProxyFunction2 : public MinLib::PenaltyFunc {
  public:
@@ -28,6 +31,8 @@ class CPoiskProxyFunction2 : public MinLib::PenaltyFunc {
 
   /// The experimental variables of the latest evaluation.
   const CEvec& evec() const { return evec_; }
+  /// The evaluations so far whose value was below the failure value.
+  int successes() const { return successes_; }
 
  private:
   void SetControlValues(const MinLib::X& x);
@@ -38,6 +43,7 @@ class CPoiskProxyFunction2 : public MinLib::PenaltyFunc {
   CKvadrFuncUE* model_ = nullptr;
   CUvec u_;
   CEvec evec_;
+  int successes_ = 0;
 };
 
 /// The task: search parameters, control variables, the model functional and the search.
@@ -46,8 +52,11 @@ class CPoiskCtlpTask {
   explicit CPoiskCtlpTask(Platform& platform) : platform_(platform), model(platform) {}
   /// Reads the control files, search parameters and control variables and runs the model once.
   bool Init(const std::string& model_path);
-  /// Runs the search and evaluates once more at the point found.
+  /// Runs the search and evaluates once more at the point found; false when a control-value
+  /// file could not be written in full.
   bool Run();
+  /// The evaluations of the last Run whose value was below the failure value.
+  int successful_evaluations() const { return successful_evaluations_; }
   /// Sets the search parameters to their defaults, then takes every key line of the constants
   /// file (every line must be a number and a quoted text).
   bool ReadSearchParameters(const std::string& constants_file);
@@ -67,6 +76,7 @@ class CPoiskCtlpTask {
   void PrintSearchParameters() const;
 
   Platform& platform_;
+  int successful_evaluations_ = 0;
 
  public:
   CKvadrFuncUE model;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "random_source.h"
 #include "testing/test_support.h"
 
@@ -45,6 +47,19 @@ void WriteModel(const std::string& constants = "") {
   WriteFile("f.dat", "1\n");
 }
 
+// The model functional initialised with a model-run program, the control vector of the model
+// files and the penalised functional set up over both.
+struct PenalisedModel {
+  explicit PenalisedModel(Platform& platform) : model(platform) {}
+  bool Init(const std::string& program) {
+    return model.Init(program) && u.Init("const", "pro", "'<SCR(t)>'") &&
+           penalised.Setup(model, u);
+  }
+  CKvadrFuncUE model;
+  CUvec u;
+  CPoiskProxyFunction2 penalised;
+};
+
 class TaskTest : public ::testing::Test {
  protected:
   ScopedWorkDir dir_;
@@ -54,12 +69,9 @@ class TaskTest : public ::testing::Test {
 
 TEST_F(TaskTest, SetupSizesTheRestrictionListsAndComputePrintsTheBlock) {
   WriteModel();
-  CKvadrFuncUE model(platform_);
-  ASSERT_TRUE(model.Init(TestModelBinary()));
-  CUvec u;
-  ASSERT_TRUE(u.Init("const", "pro", "'<SCR(t)>'"));
-  CPoiskProxyFunction2 penalised;
-  ASSERT_TRUE(penalised.Setup(model, u));
+  PenalisedModel evaluation(platform_);
+  ASSERT_TRUE(evaluation.Init(TestModelBinary()));
+  CPoiskProxyFunction2& penalised = evaluation.penalised;
   EXPECT_EQ(penalised.ineq_scales.size(), 2u);
   EXPECT_EQ(penalised.ineq_values.size(), 2u);
   EXPECT_EQ(penalised.eq_tolerances.size(), 1u);
@@ -92,6 +104,94 @@ TEST_F(TaskTest, SetupSizesTheRestrictionListsAndComputePrintsTheBlock) {
   // The control values went to the files.
   EXPECT_NE(ReadFile("vrp").find("6.000000000000000e+000\t'<u(1)NAME(u),U(ctlp)"),
             std::string::npos);
+}
+
+// A time list with repeated and unordered times is valid input: its term sums the values at its
+// distinct times over a whole evaluation, and every other variable keeps its own value.
+TEST_F(TaskTest, TimeListOutOfOrderWithRepeatsOverAWholeEvaluation) {
+  WriteModel();
+  WriteFile("f.dat", "6\n1\n6\n1\n");
+  PenalisedModel evaluation(platform_);
+  ASSERT_TRUE(evaluation.Init(TestModelBinary()));
+  CPoiskProxyFunction2& penalised = evaluation.penalised;
+  std::string before = console_.text();
+  double result = penalised(MinLib::X{0.2, 0.6});  // u = 2 at t = 0, 6 at t = 5
+  std::string block = console_.text().substr(before.size());
+  std::string terms = block.substr(block.find("<-- End of Restrictions values -->\n"));
+  EXPECT_EQ(terms, "<-- End of Restrictions values -->\n"
+                   "0. FUNC(" + kF + ") = \n8\n"
+                   "0. EXP(" + kY + ") = \n0.5\n"
+                   "S(FUNC) = 9\nS(EXP) = 0.5\n\nCurrent functional value = 9.5\n");
+  EXPECT_EQ(penalised.value, 9.5);
+  EXPECT_EQ(penalised.ineq_values(0), 128);  // the restrictions as without the term
+  EXPECT_EQ(penalised.eq_values(0), 6768.75);
+  EXPECT_GT(result, 9.5);
+  EXPECT_LT(result, kFailedValue);
+  EXPECT_EQ(penalised.successes(), 1);
+}
+
+// A model run that leaves no result file, or one without a single row, scores the failure value
+// as a whole, whatever kinds of variables the task has; the restrictions then add no penalty.
+TEST_F(TaskTest, ModelRunWithoutRowsScoresTheFailureValue) {
+  struct Case {
+    std::string products;
+    std::string mode;
+  } cases[] = {
+      {kU + "\r\n" + kR1 + "\r\n" + kF + "\r\n", "silent"},
+      {kU + "\r\n" + kR1 + "\r\n" + kF + "\r\n", "header"},
+      {kU + "\r\n" + kR2 + "\r\n", "header"},
+      {kU + "\r\n" + kY + "\r\n", "silent"},
+  };
+  for (const Case& c : cases) {
+    WriteModel();
+    WriteFile("pro", c.products);
+    std::remove("testmodel.mode");
+    PenalisedModel evaluation(platform_);
+    ASSERT_TRUE(evaluation.Init(TestModelBinary())) << c.products;
+    CPoiskProxyFunction2& penalised = evaluation.penalised;
+    EXPECT_LT(penalised(MinLib::X{0.2, 0.6}), kFailedValue) << c.products;
+    WriteFile("testmodel.mode", c.mode);
+    EXPECT_EQ(penalised(MinLib::X{0.2, 0.6}), kFailedValue) << c.mode << " " << c.products;
+    EXPECT_EQ(penalised.value, kFailedValue);
+    EXPECT_EQ(penalised.successes(), 1);
+    std::string text = console_.text();
+    EXPECT_EQ(text.substr(text.rfind("Current functional value")),
+              "Current functional value = 1e+30\n");
+  }
+}
+
+// A model-run program that writes a given result file (none when `result` is empty).
+class ScriptedResultPlatform : public TestPlatform {
+ public:
+  void RunProgram(const std::string& path) override {
+    runs.push_back(path);
+    if (!result.empty()) WriteFile("res", result);
+  }
+  std::string result = "h\nh\nh\nh\n";
+};
+
+TEST_F(TaskTest, TaskWithoutExperimentalVariablesNeedsAResultRow) {
+  WriteModel();
+  WriteFile("pro", kU + "\r\n");
+  struct Case {
+    std::string result;
+    double value;
+  } cases[] = {
+      {"h\nh\nh\nh\n0 1\n", 1.0},
+      {"h\nh\nh\nh\n\n 1.5e+000\t2\r\n", 1.0},
+      {"h\nh\nh\nh\n", kFailedValue},
+      {"h\nh\nh\nh\n\nno rows\n1 2\n", kFailedValue},
+      {"", kFailedValue},
+  };
+  for (const Case& c : cases) {
+    ScriptedResultPlatform platform;
+    PenalisedModel evaluation(platform);
+    ASSERT_TRUE(evaluation.Init("model"));
+    CPoiskProxyFunction2& penalised = evaluation.penalised;
+    platform.result = c.result;
+    EXPECT_EQ(penalised(MinLib::X{0.2, 0.6}), c.value) << c.result;
+    EXPECT_EQ(penalised.successes(), c.value < kFailedValue ? 1 : 0);
+  }
 }
 
 struct ParameterCase {
@@ -187,34 +287,68 @@ TEST_F(TaskTest, InitConsoleRunsTheModelOnceAndPauses) {
             "Func-Experimental varible found: " + kF + "\n");
 }
 
+// The refusals of the initialisation: each ends it with its report, before any model run.
 TEST_F(TaskTest, InitFailures) {
+  auto refused_variable = [](const std::string& line, const std::string& message) {
+    std::string name = line.substr(line.find('<') + 1, line.rfind('>') - line.find('<') - 1);
+    return Report(message, name) + Report("Const ctlp varible init with string error: ", line) +
+           Report("Ctlp vector Init error");
+  };
+  auto refused_data = [](const std::string& file) {
+    return Report("Data file is not a regular file: ", file) +
+           Report("Experimental varible init with string error: ", kY) +
+           "Experimental vector Init error!\n";
+  };
+  auto k = [](const std::string& attributes) {
+    return "1 '<NAME(k),U(ctlp)," + attributes + ">'";
+  };
+  const std::string lb_above_rb = k("LB(1),RB(0),T0(0),TF(1),EPS(0.01),MAXINT(1)");
+  const std::string negative_grid = k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(-3)");
+  const std::string large_grid = k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(100001)");
+  const std::string huge_grid = k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(2000000000)");
+  const std::string backwards = k("LB(0),RB(1),T0(2),TF(1),EPS(0.01),MAXINT(1)");
   struct Case {
     std::string constants;
-    bool remove_template;
+    std::string change;  // "no template", "data dir", "data device" or ""
     std::string tail;
-    int runs;
   } cases[] = {
-      {"1 '<NAME(k),U(ctlp),LB(1),RB(0),T0(0),TF(1),EPS(0.01),MAXINT(1)>'\n", false,
-       Report("Const ctlp varible init with string error: ",
-              "1 '<NAME(k),U(ctlp),LB(1),RB(0),T0(0),TF(1),EPS(0.01),MAXINT(1)>'") +
-           Report("Ctlp vector Init error"),
-       0},
-      {"1 '<I(UseOldCtlp)>'\n", false,
-       Report("Can't open file", "vrc") + Report("Old ctlp read error"), 0},
-      {"", true, Report("Can't open file:", "tpl"), 0},
+      {lb_above_rb + "\n", "",
+       refused_variable(lb_above_rb, "Parser: invalid LB, RB or EPS value in the varible string")},
+      {negative_grid + "\n", "",
+       refused_variable(negative_grid, "Parser: invalid MAXINT value in the varible string")},
+      {large_grid + "\n", "",
+       refused_variable(large_grid, "Parser: invalid MAXINT value in the varible string")},
+      {huge_grid + "\n", "",
+       refused_variable(huge_grid, "Parser: invalid MAXINT value in the varible string")},
+      {backwards + "\n", "",
+       refused_variable(backwards, "Parser: invalid T0 or TF value in the varible string")},
+      {"nan '<I(TochnostPoFunctional)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ",
+              "nan '<I(TochnostPoFunctional)>'")},
+      {"-inf '<I(NachalniiShag)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ", "-inf '<I(NachalniiShag)>'")},
+      {"", "data dir", refused_data("y.dat")},
+      {"", "data device", refused_data("y.dat")},
+      {"1 '<I(UseOldCtlp)>'\n", "",
+       Report("Can't open file", "vrc") + Report("Old ctlp read error")},
+      {"", "no template", Report("Can't open file:", "tpl")},
   };
   for (const Case& c : cases) {
     WriteModel(c.constants);
-    if (c.remove_template) std::remove("tpl");
+    if (c.change == "no template") std::remove("tpl");
+    if (c.change.rfind("data", 0) == 0) std::remove("y.dat");
+    if (c.change == "data dir") std::filesystem::create_directory("y.dat");
+    if (c.change == "data device") std::filesystem::create_symlink("/dev/null", "y.dat");
     CapturedConsole console;
     TestPlatform platform;
     CPoiskCtlpTask task(platform);
-    EXPECT_FALSE(task.Init(TestModelBinary()));
+    EXPECT_FALSE(task.Init(TestModelBinary())) << c.constants << c.change;
     std::string text = console.masked();
     ASSERT_GE(text.size(), c.tail.size()) << text;
     EXPECT_EQ(text.substr(text.size() - c.tail.size()), c.tail);
-    EXPECT_EQ(platform.runs.size(), static_cast<std::size_t>(c.runs));
+    EXPECT_TRUE(platform.runs.empty());
     EXPECT_TRUE(platform.slept.empty());
+    if (c.change.rfind("data", 0) == 0) std::filesystem::remove_all("y.dat");
   }
 }
 
@@ -333,6 +467,40 @@ TEST_F(TaskTest, SameSeedSameRun) {
   }
   EXPECT_EQ(outputs[0], outputs[1]);
   EXPECT_NE(outputs[0].find("func minimum: "), std::string::npos);
+}
+
+// A run in which no model run succeeded still ends its search and writes its files, says so on
+// standard error and ends with status 2.
+class FailingAfterInitPlatform : public TestPlatform {
+ public:
+  void RunProgram(const std::string& path) override {
+    if (runs.size() == 1) WriteFile("testmodel.mode", mode);
+    TestPlatform::RunProgram(path);
+  }
+  std::string mode;
+};
+
+TEST_F(TaskTest, NoModelRunSucceededEndsWithStatusTwo) {
+  for (const char* mode : {"silent", "header"}) {
+    WriteModel();
+    WriteFile("pro", " 2.5 '<NAME(u),U(ctlp),LB(0),RB(10),T0(0),TF(10),EPS(0.5),MAXINT(1)>'\r\n" +
+                         kY + "\r\n");
+    WriteFile("y.dat", "1 4\n");
+    std::remove("testmodel.mode");
+    std::remove("vrp");
+    FailingAfterInitPlatform platform;
+    platform.mode = mode;
+    CapturedConsole console;
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(RunMain({TestModelBinary()}, platform), kNoModelRunSucceeded) << mode;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "ctlp: no model run succeeded: every evaluation scored 1e+30\n");
+    std::string text = console.text();
+    EXPECT_NE(text.find("func minimum: 1e+30\nStart Time: "), std::string::npos);
+    EXPECT_GT(platform.runs.size(), 2u);
+    EXPECT_NE(ReadFile("vrp").find("'<u(0)NAME(u),U(ctlp)"), std::string::npos);
+    EXPECT_EQ(ReadFile("d_vrp"), ReadFile("vrp"));
+  }
 }
 
 }  // namespace

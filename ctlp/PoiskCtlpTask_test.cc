@@ -1,8 +1,12 @@
 #include "PoiskCtlpTask.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 
@@ -309,7 +313,7 @@ TEST_F(ModelFunctionalTest, ModelThatWritesNothingIsAFailedRead) {
   EXPECT_EQ(ModelRunLog().back().substr(0, 6), "run 3:");
 }
 
-TEST_F(ModelFunctionalTest, WriteFailureRunsNoModel) {
+TEST_F(ModelFunctionalTest, WriteFailureRunsNoModelAndEndsTheRun) {
   CKvadrFuncUE model(platform_);
   ASSERT_TRUE(model.Init(TestModelBinary()));
   CUvec u;
@@ -317,9 +321,89 @@ TEST_F(ModelFunctionalTest, WriteFailureRunsNoModel) {
   std::filesystem::remove("vrp_evol.###");
   std::filesystem::create_directory("vrp_evol.###");  // cannot be opened as a file
   std::string before = console_.masked();
-  model.Evaluate(u);
+  EXPECT_THROW(model.Evaluate(u), ControlFileWriteError);
   EXPECT_EQ(platform_.runs.size(), 1u);
   EXPECT_EQ(console_.masked().substr(before.size()), Report("Can't open file", "vrp_evol.###"));
+}
+
+// A control-value file that cannot be written in full (a full device here) fails the
+// initialisation before the model runs, and no backup copy is made of it.
+TEST_F(ModelFunctionalTest, FullDeviceAtInitRunsNoModel) {
+  for (const char* file : {"vrc_evol.###", "vrp_evol.###"}) {
+    std::filesystem::remove(file);
+    std::filesystem::create_symlink("/dev/full", file);
+    CapturedConsole console;
+    TestPlatform platform;
+    CKvadrFuncUE model(platform);
+    EXPECT_FALSE(model.Init(TestModelBinary()));
+    EXPECT_EQ(console.masked(), "Experimental varible found:  0.0E+00 '<NAME(m),SRC(u),E|(exp),"
+                                "Expfilename(m.dat)>'\n"
+                                "Ogr-Experimental varible found:  0.0E+00 '<NAME(r),SRC(u),"
+                                "E|(ogr),OGRTYPE(<0),SI(1),EI(0.5),Ogrfilename(r.dat)>'\n" +
+                                    Report("Can't write file", file));
+    EXPECT_TRUE(platform.runs.empty()) << file;
+    EXPECT_FALSE(FileExists("d_vrc_evol.###"));
+    EXPECT_FALSE(FileExists("d_vrp_evol.###"));
+    std::filesystem::remove(file);
+  }
+}
+
+TEST_F(ModelFunctionalTest, FullDeviceDuringTheRunEndsIt) {
+  CKvadrFuncUE model(platform_);
+  ASSERT_TRUE(model.Init(TestModelBinary()));
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "s"));
+  model.Evaluate(u);
+  std::string backup = ReadFile("d_vrc_evol.###");
+  std::filesystem::remove("vrc_evol.###");
+  std::filesystem::create_symlink("/dev/full", "vrc_evol.###");
+  std::string before = console_.masked();
+  EXPECT_THROW(model.Evaluate(u), ControlFileWriteError);
+  EXPECT_EQ(console_.masked().substr(before.size()), Report("Can't write file", "vrc_evol.###"));
+  EXPECT_EQ(platform_.runs.size(), 2u);
+  EXPECT_EQ(ReadFile("d_vrc_evol.###"), backup);
+}
+
+// The file-size limit of the process refuses the evaluation's control-value file (larger than
+// the initialisation's): the evaluation ends the run and no model runs. Measured in a child
+// process, which carries the limit and ignores the signal the limit would raise.
+TEST_F(ModelFunctionalTest, FileSizeLimitDuringTheRunEndsIt) {
+  CKvadrFuncUE model(platform_);
+  ASSERT_TRUE(model.Init(TestModelBinary()));
+  CUvec u;
+  ASSERT_TRUE(u.Init("const", "pro", "s"));
+  std::size_t init_size = ReadFile("vrc_evol.###").size();
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = {init_size + 10, init_size + 10};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    CapturedConsole console;
+    int status = 0;
+    try {
+      model.Evaluate(u);
+    } catch (const ControlFileWriteError&) {
+      status = console.masked() == Report("Can't write file", "vrc_evol.###") ? 3 : 4;
+    }
+    ::_exit(status);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(ModelRunLog().size(), 1u);  // the initialisation's run only
+}
+
+// A directory with the result file's name is never removed: the model cannot write its result
+// there, so the read fails.
+TEST_F(ModelFunctionalTest, DirectoryInPlaceOfTheResultFileStays) {
+  std::filesystem::create_directory("_di_.###");
+  CKvadrFuncUE model(platform_);
+  EXPECT_FALSE(model.Init(TestModelBinary()));
+  EXPECT_TRUE(std::filesystem::is_directory("_di_.###"));
+  EXPECT_EQ(ModelRunLog().size(), 1u);
 }
 
 TEST_F(ModelFunctionalTest, InitFailures) {

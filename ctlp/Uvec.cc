@@ -1,7 +1,9 @@
 #include "Uvec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 
 namespace ctlp {
@@ -42,6 +44,34 @@ std::string ControlLines(double time, int point, double value, const std::string
 }
 
 // ---------------------------------------------------------------------------------------------
+// PointLineIndex
+
+namespace {
+const char kTimeOutTag[] = "u(time_out)";
+}  // namespace
+
+PointLineIndex::PointLineIndex(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].find(kTimeOutTag) != std::string::npos) continue;
+    std::string point;
+    if (FindAttrValue("u", lines[i], point))
+      numbered_[point].push_back(i);
+    else
+      unnumbered_.push_back(i);
+  }
+}
+
+std::vector<std::size_t> PointLineIndex::LinesFor(const std::string& point) const {
+  auto found = numbered_.find(point);
+  if (found == numbered_.end()) return unnumbered_;
+  std::vector<std::size_t> merged;
+  merged.reserve(found->second.size() + unnumbered_.size());
+  std::merge(found->second.begin(), found->second.end(), unnumbered_.begin(), unnumbered_.end(),
+             std::back_inserter(merged));
+  return merged;
+}
+
+// ---------------------------------------------------------------------------------------------
 // CUvar
 
 bool CUvar::Init(const std::string& line, bool constant) {
@@ -56,10 +86,7 @@ bool CUvar::Init(const std::string& line, bool constant) {
       !GetTagDouble("T0", name, T0) || !GetTagDouble("TF", name, TF) ||
       !GetTagDouble("EPS", name, EPS) || !GetTagInt("MAXINT", name, MAXINT))
     return false;
-  if (!AttributesValid()) {
-    CTLP_REPORT("Parser: invalid LB, RB or EPS value in the varible string", name);
-    return false;
-  }
+  if (!AttributesValid()) return false;
   if (GetTagDouble("AFTER", name, AFTER)) {
     Console() << "Using AFTER() value\n";
     hasAfter = true;
@@ -72,11 +99,27 @@ bool CUvar::Init(const std::string& line, bool constant) {
   return true;
 }
 
-// A variable the search could not work with: the normalisation divides by RB - LB, the search
-// stops only with a precision above 0, and grid times must be ordinary numbers.
+// A variable the search could not work with is refused with a report: the normalisation divides
+// by RB - LB, the search stops only with a precision above 0, grid times must be ordinary numbers
+// running forward, and a grid past kMaxGridPoints would only exhaust memory and disk.
 bool CUvar::AttributesValid() const {
-  return std::isfinite(LB) && std::isfinite(RB) && std::isfinite(T0) && std::isfinite(TF) &&
-         std::isfinite(EPS) && EPS > 0 && RB > LB;
+  struct Check {
+    bool valid;
+    const char* message;
+  } const checks[] = {
+      {std::isfinite(LB) && std::isfinite(RB) && std::isfinite(T0) && std::isfinite(TF) &&
+           std::isfinite(EPS) && EPS > 0 && RB > LB,
+       "Parser: invalid LB, RB or EPS value in the varible string"},
+      {TF >= T0, "Parser: invalid T0 or TF value in the varible string"},
+      {MAXINT >= 0 && MAXINT <= kMaxGridPoints,
+       "Parser: invalid MAXINT value in the varible string"},
+  };
+  for (const Check& check : checks) {
+    if (check.valid) continue;
+    CTLP_REPORT(check.message, name);
+    return false;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -166,12 +209,15 @@ bool CUvec::ReadOld(const std::string& constants_values, const std::string& dyna
 }
 
 // Every "u(time_out)" line gives a time and a point number; the value line of the same point
-// number names the variable and gives the value.
+// number names the variable and gives the value. The lines of that number are visited in file
+// order together with every line without a number, whose lookup is reported each time, as a scan
+// of the whole file would do; the index keeps the restart linear in the number of points.
 bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
   try {
     std::vector<std::string> lines;
     if (!ReadAllLines(file_name, lines)) return false;
-    const std::string kTimeOut = "u(time_out)";
+    const std::string kTimeOut = kTimeOutTag;
+    PointLineIndex index(lines);
     for (const std::string& line : lines) {
       std::size_t at = line.find(kTimeOut);
       if (at == std::string::npos) continue;
@@ -179,11 +225,9 @@ bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
       if (!ScanDouble(line, 0, time)) continue;
       std::string point;
       if (!GetAttrValue("u", line.substr(at + kTimeOut.size()), point)) return false;
-      for (const std::string& other : lines) {
-        if (other.find(kTimeOut) != std::string::npos) continue;
-        std::string other_point;
-        if (!GetAttrValue("u", other, other_point) || other_point != point) continue;
-        AcceptOldValue(other, time, constant);
+      for (std::size_t other : index.LinesFor(point)) {
+        std::string other_point;  // a line without a point number gets its report again
+        if (GetAttrValue("u", lines[other], other_point)) AcceptOldValue(lines[other], time, constant);
       }
     }
     return true;

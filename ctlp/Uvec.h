@@ -4,12 +4,16 @@
 #define CTLP_UVEC_H_
 
 #include <iosfwd>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "Evec.h"
 
 namespace ctlp {
+
+/// The most grid points one control variable may have.
+constexpr int kMaxGridPoints = 100000;
 
 /// One control variable, declared by a line that holds "U(ctlp)".
 class CUvar {
@@ -52,6 +56,20 @@ class CUvec {
   bool ReadVariables(const std::string& file_name, bool constant);
   bool ReadOldFile(const std::string& file_name, bool constant);
   void AcceptOldValue(const std::string& line, double time, bool constant);
+};
+
+/// The lines of a control-value file other than its "u(time_out)" lines, indexed once by their
+/// point number (the value of the attribute "u").
+class PointLineIndex {
+ public:
+  explicit PointLineIndex(const std::vector<std::string>& lines);
+  /// The numbers of the lines a scan of the whole file examines for point `point`, in file
+  /// order: every line of that point number and every line without one.
+  std::vector<std::size_t> LinesFor(const std::string& point) const;
+
+ private:
+  std::map<std::string, std::vector<std::size_t>> numbered_;
+  std::vector<std::size_t> unnumbered_;
 };
 
 /// The three control lines of one point, each ending "\r\n"; `tail` ("\t" + scriptname for a

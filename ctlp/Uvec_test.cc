@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fstream>
+#include <random>
+
 #include "testing/test_support.h"
 
 namespace ctlp {
@@ -31,7 +35,7 @@ TEST(CUvarInitTest, GridAndAttributes) {
       {"2 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0),TF(10),EPS(1e-3),MAXINT(3),AFTER(5)>'",
        {0, 10.0 / 3.0, (10.0 / 3.0) * 2}, 2},
       {"0.1-119 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0),TF(10),EPS(1),MAXINT(0),AFTER(5)>'", {}, 0},
-      {"1 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0),TF(10),EPS(1),MAXINT(-2),AFTER(5)>'", {}, 1},
+      {"1 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(2),TF(2),EPS(1),MAXINT(2),AFTER(5)>'", {2}, 1},
   };
   for (const Case& c : cases) {
     CapturedConsole console;
@@ -105,13 +109,36 @@ TEST(CUvarInitTest, Refusals) {
       {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1e999),EPS(0.1),MAXINT(2)>'",
        Report("Parser: invalid LB, RB or EPS value in the varible string",
               "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1e999),EPS(0.1),MAXINT(2)")},
+      // A grid running backwards, a variable that would drop out of the search, and grids that
+      // would only exhaust memory and disk.
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(1),TF(0.5),EPS(0.1),MAXINT(2)>'",
+       Report("Parser: invalid T0 or TF value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(1),TF(0.5),EPS(0.1),MAXINT(2)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(-1)>'",
+       Report("Parser: invalid MAXINT value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(-1)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(100001)>'",
+       Report("Parser: invalid MAXINT value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(100001)")},
+      {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(2000000000)>'",
+       Report("Parser: invalid MAXINT value in the varible string",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(2000000000)")},
   };
   for (const Case& c : cases) {
     CapturedConsole console;
     CUvar var;
     EXPECT_FALSE(var.Init(c.line, true)) << c.line;
     EXPECT_EQ(console.masked(), c.console) << c.line;
+    EXPECT_TRUE(var.points.empty()) << c.line;
   }
+}
+
+TEST(CUvarInitTest, LargestGridIsAccepted) {
+  CapturedConsole console;
+  CUvar var;
+  ASSERT_TRUE(var.Init("1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),MAXINT(100000)>'",
+                       true));
+  EXPECT_EQ(var.points.size(), 100000u);
 }
 
 // Two constant variables of three points each and one dynamic variable of two points, the
@@ -283,6 +310,70 @@ TEST_F(CUvecFilesTest, ReadOldReportsLinesWithoutPointNumber) {
                    " 0.0\t\t'<I(++++)>' CONSTANTS"));
   EXPECT_FALSE(u.ReadOld("missing", "vrp"));
   EXPECT_NE(console.masked().find(Report("Can't open file", "missing")), std::string::npos);
+}
+
+// The index answers what a scan of the whole file finds: for a point number, every other line
+// whose "u" value is that number or that has none, in file order.
+TEST(PointLineIndexTest, EqualsThePlainScanOnRandomFiles) {
+  std::mt19937 random(20261214);
+  const std::vector<std::string> forms = {
+      "1.0\t'<u(time_out)u(%)>'",  "1.0\t'<u(%)i##(Start_new_Koshy_task)>'",
+      "2.5\t'<u(%)NAME(a)>'\ts", " 0.0\t\t'<I(++++)>' CONSTANTS",
+      "3 '<NAME(b)>' u", "4 '<u%>'", "5 '<q(1)u(%)>'", "6 '<xu(%)>'", ""};
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> lines;
+    int count = std::uniform_int_distribution<int>(0, 40)(random);
+    for (int i = 0; i < count; ++i) {
+      std::string line = forms[random() % forms.size()];
+      std::size_t mark = line.find('%');
+      if (mark != std::string::npos) line.replace(mark, 1, std::to_string(random() % 5));
+      lines.push_back(line);
+    }
+    PointLineIndex index(lines);
+    for (int p = 0; p < 6; ++p) {
+      std::string point = std::to_string(p);
+      std::vector<std::size_t> scan;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::string value;
+        if (lines[i].find("u(time_out)") != std::string::npos) continue;
+        if (!FindAttrValue("u", lines[i], value) || value == point) scan.push_back(i);
+      }
+      EXPECT_EQ(index.LinesFor(point), scan) << "round " << round << " point " << p;
+    }
+  }
+}
+
+// Restarting from the files of a large grid takes time linear in its points: 30,000 points
+// (90,000 lines, each point's "u(time_out)" line also meeting the terminator line without a
+// number) come back within seconds, where a scan of the file per point would take hours.
+TEST_F(CUvecFilesTest, ReadOldOfALargeGridIsQuick) {
+  const std::string line =
+      "0 '<NAME(big),U(ctlp),LB(0),RB(1),T0(0),TF(30000),EPS(0.1),MAXINT(30000)>'\r\n";
+  WriteFile("big", line);
+  WriteFile("none", "");
+  CapturedConsole console;
+  CUvec old;
+  ASSERT_TRUE(old.Init("big", "none", "s"));
+  int v = 0;
+  for (auto& p : old.vars[0].points) p.second = (++v % 7) * 0.125;
+  WriteFile("vrc", "");
+  WriteFile("vrp", "");
+  ASSERT_TRUE(old.Write("vrc", "vrp"));
+  std::ofstream("vrc", std::ios::binary | std::ios::app) << " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
+  CUvec fresh;
+  ASSERT_TRUE(fresh.Init("big", "none", "s"));
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(fresh.ReadOld("vrc", "vrp"));
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 60.0);
+  EXPECT_EQ(fresh.vars[0].points, old.vars[0].points);
+  std::string text = console.text();
+  std::size_t reports = 0;
+  for (std::size_t at = text.find("Error Parser: can't find attribute"); at != std::string::npos;
+       at = text.find("Error Parser: can't find attribute", at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 30000u + 2u);  // one per point, and the two AFTER lookups of Init
 }
 
 TEST(CUvecInitTest, FailuresOfTheFiles) {

@@ -113,21 +113,24 @@ std::string FormatReal(double value, int digits) {
   return out.str();
 }
 
-bool GetAttrValue(const std::string& name, const std::string& line, std::string& value) {
+bool FindAttrValue(const std::string& name, const std::string& line, std::string& value) {
   std::size_t at = line.find(name);
-  if (at == std::string::npos) {
-    CTLP_REPORT("Parser: can't find attribute in the varible string", name, line);
-    return false;
-  }
+  if (at == std::string::npos) return false;
   std::size_t open = line.find('(', at + name.size());
-  if (open == std::string::npos) {
-    CTLP_REPORT("Parser: can't find '(' symbol in the varible string", name, line);
-    return false;
-  }
+  if (open == std::string::npos) return false;
   std::size_t close = line.find(')', open + 1);
   value = close == std::string::npos ? line.substr(open + 1)
                                      : line.substr(open + 1, close - open - 1);
   return true;
+}
+
+bool GetAttrValue(const std::string& name, const std::string& line, std::string& value) {
+  if (FindAttrValue(name, line, value)) return true;
+  if (line.find(name) == std::string::npos)
+    CTLP_REPORT("Parser: can't find attribute in the varible string", name, line);
+  else
+    CTLP_REPORT("Parser: can't find '(' symbol in the varible string", name, line);
+  return false;
 }
 
 bool GetTagDouble(const std::string& name, const std::string& line, double& value) {

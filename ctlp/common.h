@@ -91,6 +91,9 @@ std::string FormatReal(double value, int digits);
 /// the first occurrence of `name` and the next ")" (or the rest of the line).
 bool GetAttrValue(const std::string& name, const std::string& line, std::string& value);
 
+/// GetAttrValue without its report: false when the name or its "(" is missing.
+bool FindAttrValue(const std::string& name, const std::string& line, std::string& value);
+
 /// GetAttrValue, then the value read as a real.
 bool GetTagDouble(const std::string& name, const std::string& line, double& value);
 

@@ -74,6 +74,44 @@ TEST(ShippedProgramTest, FailuresOfMain) {
   }
 }
 
+// A control-value file that cannot be written in full ends the run with a report and status 1,
+// and the model never runs on it: at the start (the file is a link to a full device; its backup
+// copy must not grow from the device without end) and during the search (the file-size limit
+// refuses the evaluation's larger file; the initialisation's run fits).
+TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
+  {
+    ScopedWorkDir dir;
+    CopyExample();
+    fs::create_symlink("/dev/full", "vrc_evol.###");
+    testing::ProgramResult result =
+        RunCommand("timeout 60 " + ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
+    EXPECT_EQ(result.status, 1);
+    std::string tail = Report("Can't write file", "vrc_evol.###") + Report("Task initialize error!");
+    std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_TRUE(ModelRunLog().empty());
+    EXPECT_FALSE(fs::exists("d_vrc_evol.###"));
+  }
+  {
+    ScopedWorkDir dir;
+    CopyExample();
+    WriteFile("const.dat",
+              " 0.100000000000000E+01 '<NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),EPS(0.0001),"
+              "MAXINT(40)>'\r\n  0.0   '<I(++++)>' CONSTANTS\r\n");
+    testing::ProgramResult result =
+        testing::RunWithFileSizeLimit({SeededBinary(), TestModelBinary()}, 4096);
+    EXPECT_EQ(result.status, 1);
+    std::string tail = Report("Can't write file", "vrc_evol.###") + Report("Run method error!");
+    std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(ModelRunLog().size(), 1u);
+    EXPECT_EQ(out.find("func minimum"), std::string::npos);
+    EXPECT_EQ(out.find("Current functional value"), std::string::npos);
+  }
+}
+
 // The value the console shows for a real with 14 significant digits.
 std::string Real14(double v) {
   std::ostringstream out;

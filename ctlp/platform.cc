@@ -29,16 +29,24 @@ std::string Lower(std::string text) {
   return text;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+// Opens a file for writing as a new, empty file (see WriteFileAnew). A pipe without a reader
+// fails at once instead of blocking the run.
+int CreateAnew(const std::string& path) {
+  RemoveRegularFile(path);
+  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
 }
 
-// Opens a file for writing as a new, empty file (see WriteFileAnew).
-int CreateAnew(const std::string& path) {
+// Opens the source of a copy: a regular file only, checked on the open file itself.
+int OpenRegularForCopy(const std::string& path) {
+  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (in < 0) return -1;
   struct stat info;
-  if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) ::unlink(path.c_str());
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    ::close(in);
+    errno = EINVAL;
+    return -1;
+  }
+  return in;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -89,7 +97,7 @@ LocalDateTime PosixPlatform::Now() {
 }
 
 bool PosixPlatform::CopyFile(const std::string& from, const std::string& to) {
-  int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  int in = OpenRegularForCopy(from);
   if (in < 0) return false;
   int out = CreateAnew(to);
   if (out < 0) {
@@ -139,12 +147,26 @@ std::uint32_t PosixPlatform::SeedClock() {
   return static_cast<std::uint32_t>(std::time(nullptr));
 }
 
-bool WriteFileAnew(const std::string& path, const std::string& text) {
+bool WriteFileAnew(const std::string& path, const std::string& text, bool* opened) {
   int out = CreateAnew(path);
+  if (opened) *opened = out >= 0;
   if (out < 0) return false;
   bool ok = WriteAll(out, text.data(), text.size());
+  int saved = errno;
   if (::close(out) != 0) ok = false;
+  else errno = saved;
   return ok;
+}
+
+bool RemoveRegularFile(const std::string& path) {
+  struct stat info;
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::unlink(path.c_str()) == 0;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 std::string ResolveControlFileName(const std::string& name) {

@@ -20,7 +20,8 @@ class Platform {
   virtual bool SetIdlePriority() = 0;
   /// The local date and time now.
   virtual LocalDateTime Now() = 0;
-  /// Copies a file byte for byte, overwriting the target; false on failure.
+  /// Copies a regular file byte for byte, overwriting the target; false on failure and for
+  /// anything that is not a regular file (a device or a pipe has no end to copy to).
   virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
   /// Pauses the process.
   virtual void Sleep(int milliseconds) = 0;
@@ -44,8 +45,16 @@ class PosixPlatform : public Platform {
 /// Writes `text` as the whole new content of a file. An existing regular file is removed and
 /// created anew rather than cut to zero and rewritten: on file systems that flush a file that was
 /// cut and rewritten when it is closed, the rewrite would wait for the disk. False when the file
-/// cannot be created or written.
-bool WriteFileAnew(const std::string& path, const std::string& text);
+/// cannot be created (`opened` is then set false) or not written in full (full disk, file-size
+/// limit, a device that refuses the bytes).
+bool WriteFileAnew(const std::string& path, const std::string& text, bool* opened = nullptr);
+
+/// Removes `path` when it is a regular file; anything else of that name (a directory, a link, a
+/// device) is left alone. False when nothing was removed.
+bool RemoveRegularFile(const std::string& path);
+
+/// True when `path` names a regular file (a link to one included).
+bool IsRegularFile(const std::string& path);
 
 /// Opens nothing: resolves a control-file name. The name as written when it exists; otherwise the
 /// one entry of the working directory that matches it without regard to case, when exactly one

@@ -102,6 +102,59 @@ TEST(CopyFileTest, CopiesAndOverwrites) {
   EXPECT_FALSE(platform.CopyFile("a", "nodir/d_a"));
 }
 
+// A copy of a device would never end (a link to /dev/zero or /dev/full reads without end) and a
+// pipe would block: only regular files are copied.
+TEST(CopyFileTest, CopiesRegularFilesOnly) {
+  ScopedWorkDir dir;
+  std::filesystem::create_symlink("/dev/zero", "zero");
+  std::filesystem::create_symlink("/dev/full", "full");
+  std::filesystem::create_directory("dir");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  WriteFile("a", "text\r\n");
+  std::filesystem::create_symlink("a", "link");
+  PosixPlatform platform;
+  for (const char* source : {"zero", "full", "/dev/zero", "dir", "fifo"}) {
+    EXPECT_FALSE(platform.CopyFile(source, "d_copy")) << source;
+    EXPECT_LE(std::filesystem::exists("d_copy") ? std::filesystem::file_size("d_copy") : 0u, 0u)
+        << source;
+  }
+  EXPECT_TRUE(platform.CopyFile("link", "d_link"));
+  EXPECT_EQ(ReadFile("d_link"), "text\r\n");
+}
+
+TEST(WriteFileAnewTest, FullDeviceAndPipeWithoutReaderFail) {
+  ScopedWorkDir dir;
+  std::filesystem::create_symlink("/dev/full", "full");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  bool opened = false;
+  EXPECT_FALSE(WriteFileAnew("full", "x", &opened));
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_FALSE(WriteFileAnew("fifo", "x", &opened));  // never blocks
+  EXPECT_FALSE(opened);
+  EXPECT_FALSE(WriteFileAnew("nodir/f", "x", &opened));
+  EXPECT_FALSE(opened);
+  EXPECT_TRUE(std::filesystem::is_symlink("full"));
+}
+
+TEST(RemoveRegularFileTest, OnlyARegularFileGoes) {
+  ScopedWorkDir dir;
+  WriteFile("file", "x");
+  WriteFile("target", "x");
+  std::filesystem::create_directory("empty");
+  std::filesystem::create_symlink("target", "link");
+  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
+  EXPECT_TRUE(RemoveRegularFile("file"));
+  EXPECT_FALSE(FileExists("file"));
+  for (const char* other : {"empty", "link", "fifo", "missing"}) {
+    EXPECT_FALSE(RemoveRegularFile(other)) << other;
+  }
+  EXPECT_TRUE(std::filesystem::is_directory("empty"));
+  EXPECT_TRUE(std::filesystem::is_symlink("link"));
+  EXPECT_TRUE(FileExists("target"));
+  EXPECT_TRUE(std::filesystem::exists("fifo"));
+}
+
 TEST(WriteFileAnewTest, ReplacesTheContentAndWritesThroughALink) {
   ScopedWorkDir dir;
   WriteFile("f", "old and much longer content\r\n");

@@ -1,8 +1,10 @@
 #include "testing/test_support.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -85,6 +87,44 @@ ProgramResult RunCommand(const std::string& command) {
   while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
   int status = ::pclose(pipe);
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit) {
+  ProgramResult result;
+  std::vector<char*> args;
+  std::vector<std::string> copies = argv;
+  for (std::string& a : copies) args.push_back(a.data());
+  args.push_back(nullptr);
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return result;
+  std::fflush(nullptr);
+  pid_t child = ::fork();
+  if (child < 0) return result;
+  if (child == 0) {
+    ::dup2(pipe_ends[1], 1);
+    ::dup2(pipe_ends[1], 2);
+    ::close(pipe_ends[0]);
+    ::close(pipe_ends[1]);
+    std::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+    struct rlimit limit;
+    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(file_size_limit);
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    ::execv(args[0], args.data());
+    ::_exit(127);
+  }
+  ::close(pipe_ends[1]);
+  char buffer[4096];
+  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) break;
+    result.out.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_ends[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
 }
 
