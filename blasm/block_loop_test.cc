@@ -65,6 +65,7 @@ TEST(BlockLoop, ExampleGeneListHoldsEveryGeneOfEveryBlockThenTheClosingLine) {
 TEST(BlockLoop, ModeDaEndsTheRunAfterTheBlockLoop) {
   Description d = Description::example();
   d.control.resize(8);  // records 9 and 10 are never read in this mode
+  d.files.erase("FILE_N2_.MOD");  // an open of it would leave it behind, created empty
   WorkDir dir;
   d.writeTo(dir);
   const RunResult r = dir.runBlasm();

@@ -1,0 +1,6 @@
+'runpar.dat'
+'struct.dat'
+'products.dat'
+'const.dat'
+'printctl.dat'
+'blockhdr.dat'
