@@ -14,6 +14,11 @@
 
 namespace gafit {
 
+EvaluationCount& evaluationCount() {
+  static EvaluationCount count;
+  return count;
+}
+
 double functionalOfFiles(const std::string& referenceFile, const std::string& modelOutputFile,
                          const std::string& functionalType, std::ostream& diagnostics) {
   std::ifstream reference(referenceFile);
@@ -66,6 +71,8 @@ double run_model_functional(const std::string& referenceFile, const std::string&
 
 bool evaluate_candidate(population* /*pop*/, entity* candidate) {
   const GaulConfiguration& config = gaulConfiguration;
+  gafit::EvaluationCount& count = gafit::evaluationCount();
+  ++count.total;
   const double* genes = static_cast<const double*>(candidate->chromosome[0]);
   if (!gafit::writeCandidateFile(config.candidateFile, genes, config.chromosomeLength,
                                  config.parameterNames)) {
@@ -77,5 +84,6 @@ bool evaluate_candidate(population* /*pop*/, entity* candidate) {
   double f = run_model_functional(config.referenceFile, config.modelOutputFile,
                                   config.functionalType, config.modelRunPath);
   candidate->fitness = -f;
+  if (f != gafit::kFailedFunctional) ++count.succeeded;
   return true;
 }

@@ -17,6 +17,15 @@ double runModelFunctional(const std::string& referenceFile, const std::string& m
                           const std::string& functionalType, const std::string& modelRunPath,
                           std::ostream& diagnostics);
 
+/// The evaluations of this run so far, and how many of them scored a usable functional.
+struct EvaluationCount {
+  long long total = 0;
+  long long succeeded = 0;
+};
+
+/// The count that evaluate_candidate keeps; a run resets it before its first evaluation.
+EvaluationCount& evaluationCount();
+
 /// Compares the two files as they stand (no model run); failures as for runModelFunctional.
 double functionalOfFiles(const std::string& referenceFile, const std::string& modelOutputFile,
                          const std::string& functionalType, std::ostream& diagnostics);
@@ -29,7 +38,7 @@ double run_model_functional(const std::string& referenceFile, const std::string&
 
 /// The evaluation callback: writes the candidate file from the entity's first chromosome, runs
 /// the model and sets the fitness to minus the functional. A candidate file that cannot be
-/// written scores 1e21 without a model run. Always answers true.
+/// written scores 1e21 without a model run. Counts the evaluation. Always answers true.
 bool evaluate_candidate(population* pop, entity* candidate);
 
 #endif  // GAFIT_EVALUATION_H_

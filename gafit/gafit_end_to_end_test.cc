@@ -1,5 +1,6 @@
 // Runs the built gafit in a fresh directory with the test model-run program as its model.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,11 +43,14 @@ std::string sixDigits(double value) {
 
 class GafitEndToEnd : public ::testing::Test {
  protected:
-  // Runs gafit with `args` in the scratch directory, standard output and error to files.
-  GafitRun gafit(const std::vector<std::string>& args) {
+  // Runs gafit with `args` in the scratch directory, standard output and error to files; with
+  // `addressSpace` > 0 under that limit of its address space in bytes.
+  GafitRun gafit(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
     pid_t child = fork();
     if (child == 0) {
       if (chdir(dir.path().c_str()) != 0) _exit(90);
+      const struct rlimit limit = {addressSpace, addressSpace};
+      if (addressSpace > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(93);
       int out = open("gafit.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = open("gafit.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(91);
@@ -244,30 +248,51 @@ TEST_F(GafitEndToEnd, FaultsOfTheModelAreScoredAsDecided) {
     ::remove(dir.file("stub_calls.log").c_str());
     identityProblem(c.fault);
     GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "2"}));
-    EXPECT_EQ(run.status, 0) << run.err;
     const size_t runs = modelRuns();
     EXPECT_EQ(runs, expectedRuns(3, 2, 0.6, 0.1));
     if (*c.line) {
-      EXPECT_EQ(lines(run.err), std::vector<std::string>(runs, c.line));
+      // Not one model run succeeded: the result files are written, and the run says so.
+      EXPECT_EQ(run.status, 2);
+      std::vector<std::string> expected(runs, c.line);
+      expected.push_back("gafit: no model run succeeded");
+      EXPECT_EQ(lines(run.err), expected);
       EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
+      EXPECT_EQ(dir.read("paramsFound.inv"), "0\tp1\n0\tp2\n0\tp3\n");
       EXPECT_NE(run.out.find("Start optimization\n0\t\t-1e+21\n"), std::string::npos);
     } else {
+      EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(dir.read("value.inv"), cleanValue) << "same seed, same model values";
     }
   }
 }
 
+TEST_F(GafitEndToEnd, SomeModelRunsSucceedingIsANormalEnd) {
+  // Every second model run writes nothing: half the evaluations fail, the run still fits.
+  identityProblem("nowrite-even");
+  GafitRun run = gafit(options({"seed", "5", "popsize", "4", "iter", "3"}));
+  EXPECT_EQ(run.status, 0);
+  const size_t runs = modelRuns();
+  EXPECT_EQ(runs, expectedRuns(4, 3, 0.6, 0.1));
+  EXPECT_EQ(lines(run.err),
+            std::vector<std::string>(runs / 2, "gafit: model output 'out.txt' has 0 of 3 values"));
+  // The best is a candidate whose model run succeeded: no worse than the start point.
+  const double value = std::stod(dir.read("value.inv"));
+  EXPECT_LE(value, std::sqrt(13.25) / 3 + 1e-5);
+}
+
 TEST_F(GafitEndToEnd, ProgramThatCannotBeStartedScoresTheWorstValue) {
   identityProblem();
   const std::string garbage = dir.write("garbage", "no program\n", true);
   GafitRun run = gafit(options({"simprg", garbage, "seed", "5", "popsize", "3", "iter", "1"}));
-  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.status, 2);
   const size_t runs = expectedRuns(3, 1, 0.6, 0.1);
-  EXPECT_EQ(lines(run.err),
-            std::vector<std::string>(runs, "gafit: cannot start '" + garbage + "': Exec format error"));
+  std::vector<std::string> expected(runs,
+                                    "gafit: cannot start '" + garbage + "': Exec format error");
+  expected.push_back("gafit: no model run succeeded");
+  EXPECT_EQ(lines(run.err), expected);
   EXPECT_FALSE(dir.exists("stub_calls.log"));
-  // Console text is written once, even though a child was forked with it pending.
+  // Console text is written once, however often the model failed to start.
   const std::vector<std::string> out = lines(run.out);
   EXPECT_EQ(std::count(out.begin(), out.end(), "Start optimization"), 1);
   EXPECT_EQ(std::count(out.begin(), out.end(), "====Configuration===="), 1);
@@ -288,6 +313,8 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
       {{"simprg", ""}, "option simprg is required"},
       {{"vrc_evol", ""}, "option vrc_evol is required"},
       {{"popsize", "1"}, "population size must be at least 2"},
+      // Taken as the largest int: far more entities than any machine holds.
+      {{"popsize", "99999999999999999999"}, "population size 2147483647 cannot be allocated"},
       {{"pcross", "1e999"}, "option pcross: value out of range"},
       {{"pmut", "-1e400"}, "option pmut: value out of range"},
       {{"schemetype", "LAMARCK_ALL"},
@@ -303,6 +330,21 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
     EXPECT_FALSE(dir.exists("stub_calls.log")) << c.message;
     EXPECT_FALSE(dir.exists("value.inv")) << c.message;
   }
+}
+
+TEST_F(GafitEndToEnd, PopulationBeyondTheMemoryLimitIsRefusedAtStart) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit allows";
+#endif
+  identityProblem();
+  // Twenty million entities need some gigabytes; the process may have one.
+  GafitRun run = gafit(options({"seed", "5", "popsize", "20000000", "iter", "1"}), rlim_t(1) << 30);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "gafit: population size 20000000 cannot be allocated\n");
+  EXPECT_EQ(run.out, "After popping back the sizes are: 3\nAfter popping back the sizes are: 3\n"
+                     "After popping back the sizes are: 3\n");
+  EXPECT_FALSE(dir.exists("stub_calls.log"));
+  EXPECT_FALSE(dir.exists("value.inv"));
 }
 
 TEST_F(GafitEndToEnd, ResultFileThatCannotBeWrittenEndsWithStatusOne) {

@@ -1,6 +1,7 @@
 #include "gafit_run.h"
 
 #include <iostream>
+#include <new>
 
 #include "bounded_drift.h"
 #include "evaluation.h"
@@ -13,6 +14,19 @@
 namespace gafit {
 namespace {
 
+// The population of the run, or null when its entities cannot be held in memory.
+population* createPopulation(const GaulConfiguration& config) {
+  population* pop = ga_genesis_double(
+      config.populationSize, config.chromosomeCount, config.chromosomeLength, report_generation,
+      nullptr, nullptr, nullptr, evaluate_candidate, init_population, nullptr, config.selectOne,
+      config.selectTwo, config.mutation, config.crossover, nullptr, nullptr);
+  if (!pop) return nullptr;
+  ga_population_set_parameters(pop, static_cast<ga_scheme_type>(config.scheme),
+                               static_cast<ga_elitism_type>(config.elitism), config.crossoverRatio,
+                               config.mutationRatio, 0.0);
+  return pop;
+}
+
 BestCandidate bestOf(const population* pop, int length) {
   const entity* best = pop->entity_iarray[0];
   const double* genes = static_cast<const double*>(best->chromosome[0]);
@@ -20,6 +34,24 @@ BestCandidate bestOf(const population* pop, int length) {
   candidate.value = -best->fitness;
   candidate.parameters.assign(genes, genes + length);
   return candidate;
+}
+
+// Writes the result files from the evolved population and returns the exit status: 1 when
+// there is no candidate or a file could not be written; 2 when not one model run succeeded,
+// since the files then hold the failure score and no fit.
+int finishRun(const population* pop, GaulConfiguration& config) {
+  int status = 0;
+  if (pop->size < 1) {
+    std::cerr << "gafit: no candidate left after evolution" << std::endl;
+    status = 1;
+  } else if (!writeResultFiles("", config, bestOf(pop, config.chromosomeLength), std::cerr)) {
+    status = 1;
+  }
+  if (evaluationCount().succeeded == 0) {
+    std::cerr << "gafit: no model run succeeded" << std::endl;
+    if (status == 0) status = 2;
+  }
+  return status;
 }
 
 }  // namespace
@@ -39,23 +71,23 @@ int runGafit(int argc, char** argv) {
   // The bounded drift always runs, whatever muttype chose.
   config.setMutation(boundary_mutate_double_singlepoint_drift);
   random_seed(config.randomSeed);
+  // Created before anything is printed, so that a size that cannot be held is refused like
+  // every other setting that forbids the run.
+  population* pop = createPopulation(config);
+  if (!pop) {
+    std::cerr << "gafit: population size " << config.populationSize << " cannot be allocated"
+              << std::endl;
+    return 1;
+  }
   config.print(std::cout);
-
-  population* pop = ga_genesis_double(
-      config.populationSize, config.chromosomeCount, config.chromosomeLength, report_generation,
-      nullptr, nullptr, nullptr, evaluate_candidate, init_population, nullptr, config.selectOne,
-      config.selectTwo, config.mutation, config.crossover, nullptr, nullptr);
-  ga_population_set_parameters(pop, static_cast<ga_scheme_type>(config.scheme),
-                               static_cast<ga_elitism_type>(config.elitism), config.crossoverRatio,
-                               config.mutationRatio, 0.0);
   std::cout << "Start optimization" << std::endl;
-  ga_evolution(pop, config.maxGenerations);
-
-  int status = 0;
-  if (pop->size < 1) {
-    std::cerr << "gafit: no candidate left after evolution" << std::endl;
-    status = 1;
-  } else if (!writeResultFiles("", config, bestOf(pop, config.chromosomeLength), std::cerr)) {
+  evaluationCount() = EvaluationCount();
+  int status;
+  try {
+    ga_evolution(pop, config.maxGenerations);
+    status = finishRun(pop, config);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "gafit: out of memory during the evolution" << std::endl;
     status = 1;
   }
   ga_extinction(pop);

@@ -6,12 +6,14 @@
 //       identity: one output value per parameter, equal to it (optimum: the reference itself);
 //       linear:   parameters a, b give the five outputs a + b*t for t = 0..4.
 //   names <n1> <n2>... the parameter names the candidate file must carry (optional)
-//   fault none|nowrite|short|exit3|abort|longheader
-//       nowrite: write no output; short: one value fewer; exit3: write, then exit with status 3;
-//       abort: abort before writing; longheader: header line 2 is 600 characters long.
+//   fault none|nowrite|nowrite-even|short|exit3|abort|longheader
+//       nowrite: write no output; nowrite-even: write no output on every second run (the
+//       second, fourth, ... line of the log); short: one value fewer; exit3: write, then exit
+//       with status 3; abort: abort before writing; longheader: header line 2 is 600 characters.
 // Every run appends the received values to "stub_calls.log" and copies the candidate file to
 // "last_candidate.txt". A candidate file that breaks the format is described in
 // "stub_errors.txt" and the program exits with status 2 without writing output.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -119,12 +121,17 @@ std::vector<double> outputs(const Settings& settings, const Candidate& candidate
   fail("unknown mode " + settings.mode);
 }
 
-void logRun(const Candidate& candidate, const std::string& text) {
-  std::ofstream log("stub_calls.log", std::ios::app);
-  for (size_t i = 0; i < candidate.texts.size(); ++i) log << (i ? " " : "") << candidate.texts[i];
-  log << '\n';
+// Appends the run to the log; returns how many runs the log holds now.
+size_t logRun(const Candidate& candidate, const std::string& text) {
+  {
+    std::ofstream log("stub_calls.log", std::ios::app);
+    for (size_t i = 0; i < candidate.texts.size(); ++i) log << (i ? " " : "") << candidate.texts[i];
+    log << '\n';
+  }
   std::ofstream copy("last_candidate.txt", std::ios::binary | std::ios::trunc);
   copy << text;
+  std::ifstream log("stub_calls.log");
+  return size_t(std::count(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>(), '\n'));
 }
 
 void writeOutput(const Settings& settings, std::vector<double> values) {
@@ -151,9 +158,10 @@ int main(int argc, char** argv) {
   std::string text = readWhole(settings.candidate);
   Candidate candidate = parseCandidate(text);
   if (settings.checkNames && candidate.names != settings.names) fail("unexpected names");
-  logRun(candidate, text);
+  const size_t runs = logRun(candidate, text);
   if (settings.fault == "abort") std::abort();
   if (settings.fault == "nowrite") return 0;
+  if (settings.fault == "nowrite-even" && runs % 2 == 0) return 0;
   writeOutput(settings, outputs(settings, candidate));
   return settings.fault == "exit3" ? 3 : 0;
 }

@@ -129,7 +129,9 @@ struct population_t {
 // ---- Population -------------------------------------------------------------------------------
 
 /// Creates an empty population of real-valued entities with the given callbacks (null allowed) and
-/// the default parameters; nothing is seeded or evaluated until ga_evolution.
+/// the default parameters; nothing is seeded or evaluated until ga_evolution. The storage of
+/// population_size entities is taken at once: null when it exceeds the memory the process may use
+/// (physical memory, resource limits) or cannot be allocated.
 population* ga_genesis_double(const int population_size, const int num_chromo,
                               const int len_chromo, GAgeneration_hook generation_hook,
                               GAiteration_hook iteration_hook, GAdata_destructor data_destructor,
@@ -145,7 +147,7 @@ void ga_population_set_parameters(population* pop, const ga_scheme_type scheme,
 
 /// Runs generation-based evolution for at most max_generations generations; returns the number of
 /// generations completed. Stops early when the generation hook returns false or the population
-/// becomes empty.
+/// becomes empty. Memory for the children that runs out throws std::bad_alloc to the caller.
 int ga_evolution(population* pop, const int max_generations);
 
 /// Frees every entity and the population itself; returns true.

@@ -1,8 +1,12 @@
 // The population record: creation with defaults, parameters, entity storage, ranking and freeing.
 // Entities are recycled: a removed entity goes to a spare list and is handed out again, zeroed,
 // by the next creation, so a long evolution does not allocate once the population has grown.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "ga_engine.h"
 #include "ga_internal.h"
@@ -13,14 +17,9 @@ namespace {
 
 int non_negative(int v) { return v > 0 ? v : 0; }
 
-EntitySlot* make_slot(population* pop) {
+// A new entity with zero genes, owned by the population.
+EntitySlot* new_slot(population* pop) {
   PopulationStore& store = *pop->store;
-  if (!store.spare.empty()) {
-    EntitySlot* slot = store.spare.back();
-    store.spare.pop_back();
-    std::fill(slot->genes.begin(), slot->genes.end(), 0.0);
-    return slot;
-  }
   auto owned = std::make_unique<EntitySlot>();
   EntitySlot* slot = owned.get();
   const int chromosomes = non_negative(pop->num_chromosomes);
@@ -33,6 +32,56 @@ EntitySlot* make_slot(population* pop) {
   slot->chromosome = slot->chromosomes.data();
   store.slots.push_back(std::move(owned));
   return slot;
+}
+
+// A spare entity, zeroed, or a new one.
+EntitySlot* make_slot(population* pop) {
+  PopulationStore& store = *pop->store;
+  if (store.spare.empty()) return new_slot(pop);
+  EntitySlot* slot = store.spare.back();
+  store.spare.pop_back();
+  std::fill(slot->genes.begin(), slot->genes.end(), 0.0);
+  return slot;
+}
+
+// The bytes one entity costs: its record, chromosome pointers and genes, its places in the rank
+// order and the owner lists, and the allocator's bookkeeping for its three blocks.
+double entity_bytes(int chromosomes, int length) {
+  return sizeof(EntitySlot) + sizeof(vpointer) * double(chromosomes) +
+         sizeof(double) * double(chromosomes) * double(length) + sizeof(entity*) +
+         sizeof(std::unique_ptr<EntitySlot>) + sizeof(EntitySlot*) + 3 * 16.0;
+}
+
+// The memory this process may use: the machine's physical memory, or less where a resource
+// limit says so. A population beyond it would only thrash or be killed half-way.
+double memory_budget() {
+  double budget = double(sysconf(_SC_PHYS_PAGES)) * double(sysconf(_SC_PAGESIZE));
+  for (int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+    struct rlimit limit;
+    if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+      budget = std::min(budget, double(limit.rlim_cur));
+    }
+  }
+  return budget;
+}
+
+// Creates the entities of the requested size before anything runs, as spares for the seeding,
+// so that a size that cannot be held is known at once rather than after hours of evaluations.
+bool reserve_entities(population* pop, int size) {
+  if (size <= 0) return true;
+  const int chromosomes = non_negative(pop->num_chromosomes);
+  const int length = non_negative(pop->len_chromosomes);
+  if (entity_bytes(chromosomes, length) * double(size) > memory_budget()) return false;
+  try {
+    pop->entity_iarray.reserve(size_t(size));
+    PopulationStore& store = *pop->store;
+    store.slots.reserve(size_t(size));
+    store.spare.reserve(size_t(size));
+    for (int i = 0; i < size; ++i) store.spare.push_back(new_slot(pop));
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 // NaN ranks below every number; otherwise plain "greater than".
@@ -120,7 +169,10 @@ population* ga_genesis_double(const int population_size, const int num_chromo,
   pop->crossover = crossover;
   pop->replace = replace;
   pop->store = new genalg::PopulationStore();
-  if (population_size > 0) pop->entity_iarray.reserve(population_size);
+  if (!genalg::reserve_entities(pop, population_size)) {
+    ga_extinction(pop);
+    return nullptr;
+  }
   return pop;
 }
 

@@ -1,4 +1,5 @@
 #include <cfloat>
+#include <climits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,18 @@ TEST(Population, GenesisStoresTheRequestAndTheDefaults) {
   EXPECT_EQ(plan.seeded, 0);
   EXPECT_EQ(plan.evaluations, 0);
   EXPECT_TRUE(ga_extinction(pop));
+}
+
+TEST(Population, GenesisRefusesEntitiesBeyondTheMemory) {
+  // The largest int of entities with the largest int of genes each: no machine holds them, and
+  // the refusal comes before anything is allocated.
+  Plan plan;
+  EXPECT_EQ(ga_genesis_double(INT_MAX, 1, INT_MAX, genalg_test::plan_hook, nullptr, nullptr,
+                              nullptr, genalg_test::plan_evaluate, genalg_test::plan_seed, nullptr,
+                              ga_select_one_linearrank, ga_select_two_linearrank,
+                              ga_mutate_double_allpoint, ga_crossover_double_mean, nullptr, &plan),
+            nullptr);
+  EXPECT_EQ(plan.seeded, 0);
 }
 
 TEST(Population, ParametersAreStoredAsGiven) {
