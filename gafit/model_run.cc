@@ -1,19 +1,20 @@
 #include "model_run.h"
 
 #include <errno.h>
-#include <fcntl.h>
+#include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
 
+extern char** environ;
+
 namespace gafit {
 namespace {
 
-// Without this a child would carry copies of unwritten console text, and an exec failure's
-// exit would write them a second time.
+// Console text written before the model starts must reach its destination before anything the
+// model writes to the same terminal or file.
 void flushConsole() {
   std::cout.flush();
   std::cerr.flush();
@@ -26,47 +27,20 @@ void waitForChild(pid_t child) {
   }
 }
 
-// Reads the exec error the child sends; 0 when the pipe closes empty (the exec succeeded).
-int readExecError(int fd) {
-  int error = 0;
-  ssize_t got;
-  do {
-    got = read(fd, &error, sizeof error);
-  } while (got < 0 && errno == EINTR);
-  return got == ssize_t(sizeof error) ? error : 0;
-}
-
 }  // namespace
 
 ModelRunOutcome runModelProgram(const std::string& path) {
   ModelRunOutcome outcome;
-  int report[2];
-  if (pipe2(report, O_CLOEXEC) != 0) {
-    outcome.error = errno;
-    return outcome;
-  }
   flushConsole();
-  pid_t child = fork();
-  if (child < 0) {
-    outcome.error = errno;
-    close(report[0]);
-    close(report[1]);
-    return outcome;
-  }
-  if (child == 0) {
-    close(report[0]);
-    execl(path.c_str(), "", static_cast<char*>(nullptr));
-    int error = errno;
-    ssize_t ignored = write(report[1], &error, sizeof error);
-    (void)ignored;
-    _exit(127);
-  }
-  close(report[1]);
-  int error = readExecError(report[0]);
-  close(report[0]);
+  char emptyName[] = "";
+  char* const arguments[] = {emptyName, nullptr};
+  pid_t child = 0;
+  // posix_spawn starts the child without copying this process and returns the exec error itself
+  // (the failed child has then ended with status 127 and been waited for).
+  outcome.error = posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, environ);
+  if (outcome.error != 0) return outcome;
   waitForChild(child);
-  outcome.started = error == 0;
-  outcome.error = error;
+  outcome.started = true;
   return outcome;
 }
 

@@ -9,14 +9,13 @@ namespace gafit {
 /// How one start of the model-run program went.
 struct ModelRunOutcome {
   bool started = false;  ///< The program replaced the child process and has ended.
-  int error = 0;         ///< errno of the failed fork or exec when not started.
+  int error = 0;         ///< errno of the failed start or exec when not started.
 };
 
-/// Flushes the console streams, forks, and replaces the child by the program at `path` with an
-/// empty argument 0 and no other argument (no shell, no search along PATH), in this working
-/// directory and environment; waits for that child. Its exit status is not looked at. An exec
-/// failure is reported back through a close-on-exec pipe, and the child ends with status 127
-/// without running any exit handler.
+/// Flushes the console streams and starts the program at `path` with posix_spawn, with an empty
+/// argument 0 and no other argument (no shell, no search along PATH), in this working directory
+/// and environment; waits for it. Its exit status is not looked at. An exec failure comes back as
+/// the error; the failed child has ended with status 127 without running any exit handler.
 ModelRunOutcome runModelProgram(const std::string& path);
 
 }  // namespace gafit
