@@ -4,12 +4,8 @@
 # Usage: examples/ctlp/run.sh [build directory, default build/release] [work directory, new or empty]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-build=$(cd "${1:-$here/../../build/release}" && pwd)
-for program in ctlp ctlp_testmodel; do
-  [ -x "$build/bin/$program" ] || { echo "no $build/bin/$program: build the tree first (scripts/test or scripts/demo)" >&2; exit 1; }
-done
-work=$("$here/../../scripts/fresh-dir" ctlp-example "${2:-}")
-trap 'echo; echo "The files of this run are in $work (rm -r $work removes them)"' EXIT
+. "$here/../prepare.sh"
+prepare_example ctlp "${1:-}" "${2:-}" ctlp ctlp_testmodel
 find "$here" -maxdepth 1 -type f ! -name README.md ! -name run.sh -exec cp {} "$work/" \;
 cd "$work"
 "$build/bin/ctlp" "$build/bin/ctlp_testmodel"
