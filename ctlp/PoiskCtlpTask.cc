@@ -197,18 +197,24 @@ bool CKvadrFuncUE::ExecuteModel(const std::string& command) {
 }
 
 // Both files in full, then their backups; false (reported) when a file could not be written in
-// full, and then no backup is made either.
+// full, and then no backup is made either. A backup holds the bytes just written, so the file is
+// not opened again to copy it; only a regular file gets one (a device or a pipe has nothing to
+// copy).
 bool CKvadrFuncUE::WriteControlFiles(const std::string& constants, const std::string& dynamic) {
-  if (!WriteWhole(constant_values_, constants) || !WriteWhole(dynamic_values_, dynamic))
+  WriteOutcome constants_outcome, dynamic_outcome;
+  if (!WriteWhole(constant_values_, constants, constants_outcome) ||
+      !WriteWhole(dynamic_values_, dynamic, dynamic_outcome))
     return false;
-  CopyBackups();
+  // A backup that cannot be written is no reason to stop the run.
+  if (constants_outcome.regular) WriteFileAnew(BackupName(constant_values_), constants);
+  if (dynamic_outcome.regular) WriteFileAnew(BackupName(dynamic_values_), dynamic);
   return true;
 }
 
-bool CKvadrFuncUE::WriteWhole(const std::string& file_name, const std::string& text) {
-  bool opened = false;
-  if (WriteFileAnew(file_name, text, &opened)) return true;
-  CTLP_REPORT(opened ? "Can't write file" : "Can't open file", file_name);
+bool CKvadrFuncUE::WriteWhole(const std::string& file_name, const std::string& text,
+                              WriteOutcome& outcome) {
+  if (WriteFileAnew(file_name, text, &outcome)) return true;
+  CTLP_REPORT(outcome.opened ? "Can't write file" : "Can't open file", file_name);
   return false;
 }
 
@@ -230,13 +236,6 @@ std::string CKvadrFuncUE::EvaluationRequests() const {
   return text;
 }
 
-void CKvadrFuncUE::CopyBackups() {
-  platform_.CopyFile(constant_values_, BackupName(constant_values_));
-  platform_.CopyFile(dynamic_values_, BackupName(dynamic_values_));
-}
-
-// The result file goes before the run, so a run that writes nothing can never hand over the rows
-// of the previous point.
 // Only a regular file is removed: a directory of that name stays, and the read then fails.
 void CKvadrFuncUE::RunModel() {
   RemoveRegularFile(result_file_);

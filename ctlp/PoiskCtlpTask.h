@@ -80,9 +80,8 @@ class CKvadrFuncUE : public CFunctionalXY<CUvec, CEvec>, public CKvadrContructor
 
  private:
   bool WriteControlFiles(const std::string& constants, const std::string& dynamic);
-  bool WriteWhole(const std::string& file_name, const std::string& text);
+  bool WriteWhole(const std::string& file_name, const std::string& text, WriteOutcome& outcome);
   std::string EvaluationRequests() const;
-  void CopyBackups();
   void RunModel();
 
   Platform& platform_;

@@ -406,6 +406,21 @@ TEST_F(ModelFunctionalTest, DirectoryInPlaceOfTheResultFileStays) {
   EXPECT_EQ(ModelRunLog().size(), 1u);
 }
 
+// Only a regular file gets a backup copy: a link to a device does not (its copy would never
+// end), a link to a regular file does.
+TEST_F(ModelFunctionalTest, BackupsOfRegularFilesOnly) {
+  WriteFile("target", "");
+  std::filesystem::create_symlink("/dev/zero", "vrc_evol.###");
+  std::filesystem::create_symlink("target", "vrp_evol.###");
+  platform_.run_real = false;
+  CKvadrFuncUE model(platform_);
+  EXPECT_FALSE(model.Init(TestModelBinary()));  // no model ran, so no result file
+  EXPECT_EQ(platform_.runs.size(), 1u);
+  EXPECT_FALSE(FileExists("d_vrc_evol.###"));
+  EXPECT_EQ(ReadFile("d_vrp_evol.###"), " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS\r\n");
+  EXPECT_EQ(ReadFile("target"), ReadFile("d_vrp_evol.###"));
+}
+
 TEST_F(ModelFunctionalTest, InitFailures) {
   struct Case {
     std::string products;

@@ -1,10 +1,23 @@
-// ctlp's own cost per evaluation beside the start of the model-run program: one evaluation of
-// the model functional (control-value files, backups, model run, result file) against a bare
-// start-and-wait of the same program, a model-run program that only writes its result file.
-#include <benchmark/benchmark.h>
+// ctlp's cost per evaluation as a ratio against its floor, a bare posix_spawn and wait of the same
+// model-run program (one that only writes its result file), measured in one run: the two are
+// timed in alternating batches, so that both see the same load of a shared machine, and the
+// figure is the ratio of each pair of batches, given as min, median and max.
+//
+// Usage: ctlp_evaluation_perftest [rounds [evaluations per batch]]   (default 40 and 25)
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "PoiskCtlpTask.h"
 #include "testing/test_support.h"
+
+extern char** environ;
 
 namespace ctlp {
 namespace {
@@ -28,53 +41,108 @@ void WriteModel() {
   WriteFile("y.dat", "0 1\n1 1\n2 1\n3 1\n");
 }
 
-// Evaluates the model functional of the model in a fresh working directory, run by `program` on
-// `platform`, once per iteration, with the console silenced.
-void MeasureEvaluations(benchmark::State& state, PosixPlatform& platform,
-                        const std::string& program) {
-  ScopedWorkDir dir;
-  CapturedConsole silent;
-  WriteModel();
-  CKvadrFuncUE model(platform);
-  if (!model.Init(program)) {
-    state.SkipWithError("model initialisation failed");
-    return;
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The floor: the model-run program started with posix_spawn and waited for, nothing else.
+double TimeBareStarts(int count) {
+  char* argv[] = {const_cast<char*>(kNullModel), nullptr};
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    pid_t child = 0;
+    if (::posix_spawn(&child, kNullModel, nullptr, nullptr, argv, environ) != 0) std::abort();
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+    }
   }
-  CUvec u;
-  u.Init("const", "pro", "'<SCR>'");
-  for (auto _ : state) {
+  return SecondsSince(start) / count;
+}
+
+double TimeEvaluations(CKvadrFuncUE& model, const CUvec& u, int count) {
+  Clock::time_point start = Clock::now();
+  for (int i = 0; i < count; ++i) {
     CEvec evec = model.Evaluate(u);
-    benchmark::DoNotOptimize(evec);
+    if (evec.measured.size() != 1) std::abort();
   }
+  return SecondsSince(start) / count;
 }
 
-void BM_BareStartAndWait(benchmark::State& state) {
-  ScopedWorkDir dir;
-  PosixPlatform platform;
-  for (auto _ : state) platform.RunProgram(kNullModel);
-}
-BENCHMARK(BM_BareStartAndWait)->UseRealTime()->MinTime(2.0);
-
-void BM_Evaluation(benchmark::State& state) {
-  PosixPlatform platform;
-  MeasureEvaluations(state, platform, kNullModel);
-}
-BENCHMARK(BM_Evaluation)->UseRealTime()->MinTime(2.0);
-
-// ctlp's own work alone: everything of an evaluation except the model run.
+// ctlp's own work alone: everything of an evaluation except the model run, whose result file is
+// written in its place.
 class NoRunPlatform : public PosixPlatform {
  public:
   void RunProgram(const std::string&) override { WriteFile("_di_.###", result_); }
   std::string result_ = "h1\nh2\nh3\nh4\n0.0\t1.0\t2.0\n1.0\t1.0\t2.0\n2.0\t1.0\t2.0\n3.0\t1.0\t2.0\n";
 };
 
-void BM_EvaluationWithoutModelRun(benchmark::State& state) {
-  NoRunPlatform platform;
-  MeasureEvaluations(state, platform, "unused");
+struct Spread {
+  double min, median, max;
+};
+
+Spread SpreadOf(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  std::size_t n = values.size();
+  double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+  return {values.front(), median, values.back()};
 }
-BENCHMARK(BM_EvaluationWithoutModelRun)->UseRealTime()->MinTime(1.0);
+
+void Print(const char* label, const Spread& s, double scale, const char* unit) {
+  std::printf("%-34s min %8.2f  median %8.2f  max %8.2f %s\n", label, s.min * scale,
+              s.median * scale, s.max * scale, unit);
+}
+
+int Measure(int rounds, int batch) {
+  ScopedWorkDir dir;
+  CapturedConsole silent;
+  WriteModel();
+  PosixPlatform platform;
+  CKvadrFuncUE model(platform);
+  NoRunPlatform no_run_platform;
+  CKvadrFuncUE no_run_model(no_run_platform);
+  CUvec u;
+  if (!model.Init(kNullModel) || !no_run_model.Init("unused") || !u.Init("const", "pro", "'<SCR>'")) {
+    std::fprintf(stderr, "model initialisation failed\n");
+    return 1;
+  }
+  std::vector<double> bare, evaluation, ratio, own;
+  TimeBareStarts(batch);  // warm-up of both
+  TimeEvaluations(model, u, batch);
+  for (int round = 0; round < rounds; ++round) {
+    // The order alternates, so that neither side always runs first after the other.
+    double b = 0, e = 0;
+    if (round % 2 == 0) {
+      b = TimeBareStarts(batch);
+      e = TimeEvaluations(model, u, batch);
+    } else {
+      e = TimeEvaluations(model, u, batch);
+      b = TimeBareStarts(batch);
+    }
+    bare.push_back(b);
+    evaluation.push_back(e);
+    ratio.push_back(e / b);
+    own.push_back(TimeEvaluations(no_run_model, u, batch));
+  }
+  std::printf("%d rounds of %d evaluations and %d bare starts each, interleaved\n", rounds, batch,
+              batch);
+  Print("bare posix_spawn + wait:", SpreadOf(bare), 1e6, "us");
+  Print("evaluation:", SpreadOf(evaluation), 1e6, "us");
+  Print("own work alone (no model run):", SpreadOf(own), 1e6, "us");
+  Print("ratio evaluation / bare start:", SpreadOf(ratio), 1, "");
+  return 0;
+}
 
 }  // namespace
 }  // namespace ctlp
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  int rounds = argc > 1 ? std::atoi(argv[1]) : 40;
+  int batch = argc > 2 ? std::atoi(argv[2]) : 25;
+  if (rounds < 1 || batch < 1) {
+    std::fprintf(stderr, "usage: %s [rounds [evaluations per batch]]\n", argv[0]);
+    return 1;
+  }
+  return ctlp::Measure(rounds, batch);
+}

@@ -30,23 +30,17 @@ std::string Lower(std::string text) {
 }
 
 // Opens a file for writing as a new, empty file (see WriteFileAnew). A pipe without a reader
-// fails at once instead of blocking the run.
-int CreateAnew(const std::string& path) {
-  RemoveRegularFile(path);
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-}
-
-// Opens the source of a copy: a regular file only, checked on the open file itself.
-int OpenRegularForCopy(const std::string& path) {
-  int in = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in < 0) return -1;
+// fails at once instead of blocking the run. `regular` tells whether the file opened is a regular
+// file; only what was not a regular file before (a link, a device) needs a look at the open file.
+int CreateAnew(const std::string& path, bool& regular) {
   struct stat info;
-  if (::fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    ::close(in);
-    errno = EINVAL;
-    return -1;
-  }
-  return in;
+  bool existed = ::lstat(path.c_str(), &info) == 0;
+  bool was_regular = existed && S_ISREG(info.st_mode);
+  if (was_regular) ::unlink(path.c_str());
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  regular = fd >= 0 && (!existed || was_regular ||
+                        (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)));
+  return fd;
 }
 
 bool WriteAll(int fd, const char* data, std::size_t size) {
@@ -96,33 +90,6 @@ LocalDateTime PosixPlatform::Now() {
   return result;
 }
 
-bool PosixPlatform::CopyFile(const std::string& from, const std::string& to) {
-  int in = OpenRegularForCopy(from);
-  if (in < 0) return false;
-  int out = CreateAnew(to);
-  if (out < 0) {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char buffer[65536];
-  for (;;) {
-    ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      ok = got == 0;
-      break;
-    }
-    if (!WriteAll(out, buffer, static_cast<std::size_t>(got))) {
-      ok = false;
-      break;
-    }
-  }
-  ::close(in);
-  if (::close(out) != 0) ok = false;
-  return ok;
-}
-
 void PosixPlatform::Sleep(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
@@ -147,15 +114,20 @@ std::uint32_t PosixPlatform::SeedClock() {
   return static_cast<std::uint32_t>(std::time(nullptr));
 }
 
-bool WriteFileAnew(const std::string& path, const std::string& text, bool* opened) {
-  int out = CreateAnew(path);
-  if (opened) *opened = out >= 0;
-  if (out < 0) return false;
-  bool ok = WriteAll(out, text.data(), text.size());
-  int saved = errno;
-  if (::close(out) != 0) ok = false;
-  else errno = saved;
-  return ok;
+bool WriteFileAnew(const std::string& path, const std::string& text, WriteOutcome* outcome) {
+  WriteOutcome result;
+  int out = CreateAnew(path, result.regular);
+  result.opened = out >= 0;
+  if (result.opened) {
+    result.written = WriteAll(out, text.data(), text.size());
+    int saved = errno;
+    if (::close(out) != 0)
+      result.written = false;
+    else
+      errno = saved;
+  }
+  if (outcome) *outcome = result;
+  return result.written;
 }
 
 bool RemoveRegularFile(const std::string& path) {

@@ -20,9 +20,6 @@ class Platform {
   virtual bool SetIdlePriority() = 0;
   /// The local date and time now.
   virtual LocalDateTime Now() = 0;
-  /// Copies a regular file byte for byte, overwriting the target; false on failure and for
-  /// anything that is not a regular file (a device or a pipe has no end to copy to).
-  virtual bool CopyFile(const std::string& from, const std::string& to) = 0;
   /// Pauses the process.
   virtual void Sleep(int milliseconds) = 0;
   /// Starts the program at `path` with no arguments in the working directory and waits for it.
@@ -36,18 +33,25 @@ class PosixPlatform : public Platform {
  public:
   bool SetIdlePriority() override;
   LocalDateTime Now() override;
-  bool CopyFile(const std::string& from, const std::string& to) override;
   void Sleep(int milliseconds) override;
   void RunProgram(const std::string& path) override;
   std::uint32_t SeedClock() override;
 };
 
+/// How the write of a whole file went.
+struct WriteOutcome {
+  bool opened = false;   ///< the file could be created or opened for writing
+  bool written = false;  ///< every byte was written and the file closed without an error
+  bool regular = false;  ///< what was written to is a regular file (not a device or a pipe)
+};
+
 /// Writes `text` as the whole new content of a file. An existing regular file is removed and
 /// created anew rather than cut to zero and rewritten: on file systems that flush a file that was
-/// cut and rewritten when it is closed, the rewrite would wait for the disk. False when the file
-/// cannot be created (`opened` is then set false) or not written in full (full disk, file-size
-/// limit, a device that refuses the bytes).
-bool WriteFileAnew(const std::string& path, const std::string& text, bool* opened = nullptr);
+/// cut and rewritten when it is closed, the rewrite would wait for the disk. True when every byte
+/// was written: not so when the file cannot be created, or the disk is full, the file-size limit
+/// is reached, or a device refuses the bytes.
+bool WriteFileAnew(const std::string& path, const std::string& text,
+                   WriteOutcome* outcome = nullptr);
 
 /// Removes `path` when it is a regular file; anything else of that name (a directory, a link, a
 /// device) is left alone. False when nothing was removed.

@@ -90,50 +90,45 @@ TEST(RunProgramTest, ChildGetsNoArgumentsAndTheWorkingDirectory) {
             std::filesystem::canonical(dir.path()).string() + "\n");
 }
 
-TEST(CopyFileTest, CopiesAndOverwrites) {
+// Whether what was written is a regular file decides whether it gets a backup copy: a device
+// has nothing to copy (a copy of /dev/zero would never end).
+TEST(WriteFileAnewTest, TellsWhetherTheFileWrittenIsRegular) {
   ScopedWorkDir dir;
-  WriteFile("a", "first\r\n");
-  WriteFile("d_a", "old and longer content");
-  PosixPlatform platform;
-  EXPECT_TRUE(platform.CopyFile("a", "d_a"));
-  EXPECT_EQ(ReadFile("d_a"), "first\r\n");
-  EXPECT_FALSE(platform.CopyFile("missing", "d_missing"));
-  EXPECT_FALSE(FileExists("d_missing"));
-  EXPECT_FALSE(platform.CopyFile("a", "nodir/d_a"));
-}
-
-// A copy of a device would never end (a link to /dev/zero or /dev/full reads without end) and a
-// pipe would block: only regular files are copied.
-TEST(CopyFileTest, CopiesRegularFilesOnly) {
-  ScopedWorkDir dir;
+  WriteFile("old", "old content\r\n");
+  WriteFile("target", "x");
+  std::filesystem::create_symlink("target", "link");
   std::filesystem::create_symlink("/dev/zero", "zero");
-  std::filesystem::create_symlink("/dev/full", "full");
   std::filesystem::create_directory("dir");
-  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
-  WriteFile("a", "text\r\n");
-  std::filesystem::create_symlink("a", "link");
-  PosixPlatform platform;
-  for (const char* source : {"zero", "full", "/dev/zero", "dir", "fifo"}) {
-    EXPECT_FALSE(platform.CopyFile(source, "d_copy")) << source;
-    EXPECT_LE(std::filesystem::exists("d_copy") ? std::filesystem::file_size("d_copy") : 0u, 0u)
-        << source;
+  struct Case {
+    std::string path;
+    bool opened, written, regular;
+  } cases[] = {
+      {"new", true, true, true},   {"old", true, true, true},       {"link", true, true, true},
+      {"zero", true, true, false}, {"/dev/null", true, true, false}, {"dir", false, false, false},
+  };
+  for (const Case& c : cases) {
+    WriteOutcome outcome;
+    EXPECT_EQ(WriteFileAnew(c.path, "text\r\n", &outcome), c.written) << c.path;
+    EXPECT_EQ(outcome.opened, c.opened) << c.path;
+    EXPECT_EQ(outcome.written, c.written) << c.path;
+    EXPECT_EQ(outcome.regular, c.regular) << c.path;
   }
-  EXPECT_TRUE(platform.CopyFile("link", "d_link"));
-  EXPECT_EQ(ReadFile("d_link"), "text\r\n");
+  EXPECT_EQ(ReadFile("old"), "text\r\n");
+  EXPECT_EQ(ReadFile("target"), "text\r\n");
 }
 
 TEST(WriteFileAnewTest, FullDeviceAndPipeWithoutReaderFail) {
   ScopedWorkDir dir;
   std::filesystem::create_symlink("/dev/full", "full");
   ASSERT_EQ(::mkfifo("fifo", 0600), 0);
-  bool opened = false;
-  EXPECT_FALSE(WriteFileAnew("full", "x", &opened));
-  EXPECT_TRUE(opened);
+  WriteOutcome outcome;
+  EXPECT_FALSE(WriteFileAnew("full", "x", &outcome));
+  EXPECT_TRUE(outcome.opened);
   EXPECT_EQ(errno, ENOSPC);
-  EXPECT_FALSE(WriteFileAnew("fifo", "x", &opened));  // never blocks
-  EXPECT_FALSE(opened);
-  EXPECT_FALSE(WriteFileAnew("nodir/f", "x", &opened));
-  EXPECT_FALSE(opened);
+  EXPECT_FALSE(WriteFileAnew("fifo", "x", &outcome));  // never blocks
+  EXPECT_FALSE(outcome.opened);
+  EXPECT_FALSE(WriteFileAnew("nodir/f", "x", &outcome));
+  EXPECT_FALSE(outcome.opened);
   EXPECT_TRUE(std::filesystem::is_symlink("full"));
 }
 
