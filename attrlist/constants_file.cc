@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "format_number.h"
 #include "parser.h"
@@ -17,8 +19,29 @@
 
 namespace attrlist {
 
+namespace {
+std::string resolvedName(std::string_view name);
+
+// Makes room in `store` and `values` for the constants of a file of `bytes` bytes, so that
+// reading them moves nothing already stored: room for a value line per 32 bytes and an
+// attribute per 12, which model files seldom pass. Reading past these estimates still works,
+// it only moves the stores as they grow.
+void reserveForFile(int64_t bytes, RecordStore& store, std::vector<double>& values) {
+  const int64_t lines = bytes / 32 + 16;
+  const int32_t entries = static_cast<int32_t>(std::min<int64_t>(lines, store.maxEntries()));
+  store.reserve(entries, static_cast<int32_t>(std::min<int64_t>(bytes / 12 + 16, store.maxAttributes())),
+                static_cast<int32_t>(std::min<int64_t>(bytes, store.maxCharacters())));
+  values.reserve(values.size() + static_cast<size_t>(entries));
+}
+
+}  // namespace
+
 int32_t readConstantsToEndMarker(int unit, const FileName& name, const EndMarker& marker, RecordStore& store,
                                  std::vector<double>& values) {
+  struct stat file;
+  if (stat(resolvedName(name.view()).c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
+    reserveForFile(static_cast<int64_t>(file.st_size), store, values);
+  }
   recio::open(unit, name.view());
   RecordList list;
   list.unit = unit;
@@ -91,28 +114,44 @@ void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordS
   recio::close(unit);
 }
 
-std::string constantsFileText(const RecordStore& store, const std::vector<double>& values, int32_t count,
-                              char quote, const EndMarker& marker, AttributeOrder order) {
+namespace {
+
+// Appends constant k's value line: the 22-column number, a blank, the quoted normalised text.
+void appendConstantLine(std::string& out, const RecordStore& store, const std::vector<double>& values, int32_t k,
+                        char quote, AttributeOrder order) {
   static PackedList record;
+  store.fetch(k, record);
+  recio::appendEw(out, values[static_cast<size_t>(k - 1)], 22, 15);
+  out.push_back(' ');
+  out.push_back(quote);
+  out.append(normalizedText(record, order));
+  out.push_back(quote);
+  out.append("\r\n");
+}
+
+// The terminator is one free-format write of three texts: a leading blank, then the texts.
+void appendTerminator(std::string& out, char quote, const EndMarker& marker) {
+  out.append("  0.0   ").push_back(quote);
+  out.append("<I(").append(marker.view()).append(")>").push_back(quote);
+  out.append(" CONSTANTS\r\n");
+}
+
+void checkConstantCount(const RecordStore& store, const std::vector<double>& values, int32_t count) {
   recio::checkBound(count, 0, store.size());
   recio::checkBound(count, 0, static_cast<long long>(values.size()));
+}
+
+}  // namespace
+
+std::string constantsFileText(const RecordStore& store, const std::vector<double>& values, int32_t count,
+                              char quote, const EndMarker& marker, AttributeOrder order) {
+  checkConstantCount(store, values, count);
   std::string out;
   // Each line: the 22-column number, a blank, the quoted text (longer than the packed text by
   // its brackets and separators) and the line end.
   out.reserve(static_cast<size_t>(store.textEnd(count)) + static_cast<size_t>(count) * 48 + 64);
-  for (int32_t k = 1; k <= count; ++k) {
-    store.fetch(k, record);
-    recio::appendEw(out, values[static_cast<size_t>(k - 1)], 22, 15);
-    out.push_back(' ');
-    out.push_back(quote);
-    out.append(normalizedText(record, order));
-    out.push_back(quote);
-    out.append("\r\n");
-  }
-  // The terminator is one free-format write of three texts: a leading blank, then the texts.
-  out.append("  0.0   ").push_back(quote);
-  out.append("<I(").append(marker.view()).append(")>").push_back(quote);
-  out.append(" CONSTANTS\r\n");
+  for (int32_t k = 1; k <= count; ++k) appendConstantLine(out, store, values, k, quote, order);
+  appendTerminator(out, quote, marker);
   return out;
 }
 
@@ -134,72 +173,145 @@ class FileSizeSignalIgnored {
   struct sigaction saved_ {};
 };
 
-bool writeAll(int fd, const std::string& contents) {
-  size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
+// The new file of a replacement under way. Should the program end before the new file is
+// complete (a record found too long while the contents are still being written), it is
+// removed on the way out; a plain array, so that nothing of it is destroyed before that.
+char unfinishedFile[PATH_MAX + 1];
+
+void removeUnfinishedFile() {
+  if (unfinishedFile[0] != '\0') unlink(unfinishedFile);
 }
 
-// Writes `contents` to a new file beside `target` and renames it over `target`; false (and no
-// new file left) on any failure, `target` untouched.
-bool replaceSafely(const std::string& target, const std::string& contents) {
-  struct stat old;
-  const bool exists = stat(target.c_str(), &old) == 0;
-  // A file the program may not write is not replaced behind its back.
-  if (exists && access(target.c_str(), W_OK) != 0) return false;
-  const size_t slash = target.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-  const std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = dir + "/." + base + ".XXXXXX";
-  FileSizeSignalIgnored guard;
-  int fd = mkstemp(temp.data());
-  if (fd < 0) return false;
-  mode_t mode = 0666;
-  if (exists) {
-    mode = old.st_mode & 07777;
-  } else {
-    mode_t mask = umask(0);
-    umask(mask);
-    mode &= ~mask;
+// A new file created beside the one it replaces, written in pieces and renamed over it once
+// complete and flushed. Every step answers false on failure; the new file is then removed
+// and the old one is untouched.
+class Replacement {
+ public:
+  explicit Replacement(std::string target) : target_(std::move(target)) {}
+  ~Replacement() { abandon(); }
+  Replacement(const Replacement&) = delete;
+  Replacement& operator=(const Replacement&) = delete;
+
+  bool create() {
+    struct stat old;
+    const bool exists = stat(target_.c_str(), &old) == 0;
+    // A file the program may not write is not replaced behind its back.
+    if (exists && access(target_.c_str(), W_OK) != 0) return false;
+    const size_t slash = target_.rfind('/');
+    dir_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    temp_ = dir_ + "/." + base + ".XXXXXX";
+    if (temp_.size() > PATH_MAX) return false;
+    fd_ = mkstemp(temp_.data());
+    if (fd_ < 0) return false;
+    static const bool registered = std::atexit(removeUnfinishedFile) == 0;
+    (void)registered;
+    temp_.copy(unfinishedFile, temp_.size());
+    unfinishedFile[temp_.size()] = '\0';
+    mode_t mode = 0666;
+    if (exists) {
+      mode = old.st_mode & 07777;
+    } else {
+      mode_t mask = umask(0);
+      umask(mask);
+      mode &= ~mask;
+    }
+    return fchmod(fd_, mode) == 0;
   }
-  bool ok = fchmod(fd, mode) == 0 && writeAll(fd, contents) && fsync(fd) == 0;
-  ok = (close(fd) == 0) && ok;
-  ok = ok && rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    unlink(temp.c_str());
-    return false;
+
+  bool write(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
   }
-  if (int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY); d >= 0) {
-    fsync(d);
-    close(d);
+
+  bool commit() {
+    bool ok = fsync(fd_) == 0;
+    ok = close(fd_) == 0 && ok;
+    fd_ = -1;
+    ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
+    if (!ok) return false;
+    unfinishedFile[0] = '\0';
+    temp_.clear();
+    if (int d = open(dir_.c_str(), O_RDONLY | O_DIRECTORY); d >= 0) {
+      fsync(d);
+      close(d);
+    }
+    return true;
   }
-  return true;
+
+ private:
+  void abandon() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+    if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+    unfinishedFile[0] = '\0';
+  }
+
+  std::string target_;
+  std::string dir_;
+  std::string temp_;
+  int fd_ = -1;
+  FileSizeSignalIgnored guard_;
+};
+
+// The file that a replacement of `name` writes: the name as the layer opens it, and for a
+// symbolic link its target, so that the link stays a link.
+std::string replacementTarget(const FileName& name) {
+  std::string target = resolvedName(name.view());
+  if (char* real = realpath(target.c_str(), nullptr)) {
+    target = real;
+    std::free(real);
+  }
+  return target;
+}
+
+// Ends the run with the write diagnostic of `unit` for the file `name`, which is reported as
+// the failed write of the unit the file is written on; opening it does not change it.
+[[noreturn]] void replacementFailed(int unit, const FileName& name) {
+  recio::open(unit, name.view());
+  recio::fatal(38, unit);
 }
 
 }  // namespace
 
 void replaceFile(int unit, const FileName& name, const std::string& contents) {
-  std::string target = resolvedName(name.view());
-  // A symbolic link stays a link: its target is what gets replaced.
-  if (char* real = realpath(target.c_str(), nullptr)) {
-    target = real;
-    std::free(real);
+  {
+    Replacement file(replacementTarget(name));
+    if (file.create() && file.write(contents) && file.commit()) return;
   }
-  if (replaceSafely(target, contents)) return;
-  // Reported as the failed write of the unit the file is written on; opening it does not change it.
-  recio::open(unit, name.view());
-  recio::fatal(38, unit);
+  replacementFailed(unit, name);
 }
 
 void writeConstantsFile(int unit, const FileName& name, const RecordStore& store, const std::vector<double>& values,
                         int32_t count, char quote, const EndMarker& marker, AttributeOrder order) {
-  const std::string contents = constantsFileText(store, values, count, quote, marker, order);
-  replaceFile(unit, name, contents);
+  checkConstantCount(store, values, count);
+  // Written in pieces of this size, so that the whole new contents are never held at once.
+  constexpr size_t kPiece = 256 * 1024;
+  bool ok;
+  {
+    Replacement file(replacementTarget(name));
+    ok = file.create();
+    std::string piece;
+    piece.reserve(kPiece + 2 * kTextLength);
+    // Every line is built even after a failed write, so that a record too long for its field
+    // is reported before a write failure, as when the whole text is built first.
+    for (int32_t k = 1; k <= count; ++k) {
+      appendConstantLine(piece, store, values, k, quote, order);
+      if (piece.size() >= kPiece) {
+        ok = ok && file.write(piece);
+        piece.clear();
+      }
+    }
+    appendTerminator(piece, quote, marker);
+    ok = ok && file.write(piece) && file.commit();
+  }
+  if (!ok) replacementFailed(unit, name);
 }
 
 }  // namespace attrlist

@@ -2,8 +2,8 @@
 // constant's normalised record between quote characters), closed by the terminator line that
 // holds the end marker. `cofill` reads it up to the end-marker record, `mezur` by count; both
 // (and `blasm`) write it through `writeConstantsFile`, which never leaves a partly written file:
-// the whole new contents are built first, written to a new file in the same directory, flushed
-// and renamed over the old one.
+// the new contents are written to a new file in the same directory, flushed and renamed over the
+// old one only when complete.
 #ifndef ATTRLIST_CONSTANTS_FILE_H_
 #define ATTRLIST_CONSTANTS_FILE_H_
 
@@ -47,8 +47,9 @@ std::string constantsFileText(const RecordStore& store, const std::vector<double
 /// the new one removed, and the run ends with the write diagnostic (38) naming `unit` and `name`.
 void replaceFile(int unit, const FileName& name, const std::string& contents);
 
-/// Writes the constants file `name` (unit `unit` in diagnostics): `constantsFileText` then
-/// `replaceFile`.
+/// Writes the constants file `name` (unit `unit` in diagnostics) as `constantsFileText` would
+/// hold it, through a replacement like `replaceFile`'s, in pieces: a record too long for its
+/// field ends the run with the new file removed and the old one untouched.
 void writeConstantsFile(int unit, const FileName& name, const RecordStore& store, const std::vector<double>& values,
                         int32_t count, char quote, const EndMarker& marker,
                         AttributeOrder order = AttributeOrder::kStored);

@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <string>
+
 #include "attr_test_util.h"
 
 namespace attrlist {
@@ -125,6 +128,71 @@ TEST_F(ConstantsFileTest, ARecordTooLongToWriteEndsTheRunBeforeAnythingIsWritten
   values = {1.0, 2.0};
   EXPECT_EXIT(writeConstantsFile(3, FileName("const.dat"), store, values, 2, '\'', EndMarker("++++")),
               ::testing::ExitedWithCode(161), "array bounds exceeded");
+  EXPECT_EQ(read("const.dat"), kFile);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+// Constants enough for a new file of several hundred kilobytes, so that its writing is spread
+// over more than one piece.
+class LargeConstantsFileTest : public ConstantsFileTest {
+ protected:
+  static constexpr int kConstants = 9000;
+  RecordStore large{kConstants + 10, 10 * kConstants, 100 * kConstants};
+
+  void fill() {
+    for (int k = 1; k <= kConstants; ++k) {
+      large.append(parse("<NAME(constant" + std::to_string(k) + "),BLOCK(" + std::to_string(k % 97) + ")>"));
+      values.push_back(k);
+    }
+  }
+  // The value line the rewrite gives constant k (the value k, in E22.15 form).
+  static std::string line(int k) {
+    const std::string digits = std::to_string(k);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, " 0.%s%sE+%02zu", digits.c_str(), std::string(15 - digits.size(), '0').c_str(),
+                  digits.size());
+    return std::string(buf) + " '<NAME(constant" + digits + "),BLOCK(" + std::to_string(k % 97) + ")>'";
+  }
+};
+
+TEST_F(LargeConstantsFileTest, ALargeFileIsWrittenWhole) {
+  write("const.dat", kFile);
+  fill();
+  writeConstantsFile(3, FileName("const.dat"), large, values, kConstants, '\'', EndMarker("++++"));
+  std::vector<std::string> lines;
+  for (int k = 1; k <= kConstants; ++k) lines.push_back(line(k));
+  lines.push_back("  0.0   '<I(++++)>' CONSTANTS");
+  const std::string written = read("const.dat");
+  EXPECT_GT(written.size(), 400000u);
+  EXPECT_EQ(written, crlf(lines));
+  EXPECT_EQ(written, constantsFileText(large, values, kConstants, '\'', EndMarker("++++")));
+  EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+TEST_F(LargeConstantsFileTest, ARecordTooLongAfterPartOfTheFileIsWrittenLeavesTheOldFileAndNoNewOne) {
+  write("const.dat", kFile);
+  fill();
+  std::string record = "<";
+  for (int i = 0; i < 95; ++i) record += "AB(x)";
+  large.append(parse(record + ">"));
+  values.push_back(1.0);
+  EXPECT_EXIT(writeConstantsFile(3, FileName("const.dat"), large, values, kConstants + 1, '\'', EndMarker("++++")),
+              ::testing::ExitedWithCode(161), "array bounds exceeded");
+  EXPECT_EQ(read("const.dat"), kFile);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+TEST_F(LargeConstantsFileTest, AWriteRefusedPartWayLeavesTheOldFileAndNoNewOne) {
+  write("const.dat", kFile);
+  fill();
+  EXPECT_EXIT(
+      {
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = 300000;
+        setrlimit(RLIMIT_FSIZE, &rl);
+        writeConstantsFile(3, FileName("const.dat"), large, values, kConstants, '\'', EndMarker("++++"));
+      },
+      ::testing::ExitedWithCode(38), "recio: severe \\(38\\): error during write, unit 3, file " + path("const.dat"));
   EXPECT_EQ(read("const.dat"), kFile);
   EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
 }

@@ -1,11 +1,49 @@
 #include "record_store.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdint>
+
 #include "recio.h"
 
 namespace attrlist {
 
 RecordStore::RecordStore(int32_t maxEntries, int32_t maxAttributes, int32_t maxCharacters)
     : maxEntries_(maxEntries), maxAttributes_(maxAttributes), maxCharacters_(maxCharacters) {}
+
+namespace {
+
+// Asks the system to back the whole 2 MB blocks of a large reserved buffer with large pages:
+// filling a store of millions of characters page by small page costs a fault per 4 KB, which
+// on some machines is the larger part of reading a big file. Only a request: it changes no
+// content and may be refused.
+void adviseLargePages(const void* data, size_t bytes) {
+  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
+  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
+  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+template <typename Buffer>
+void reserveLarge(Buffer& buffer, size_t elements) {
+  if (elements <= buffer.capacity()) return;
+  buffer.reserve(elements);
+  adviseLargePages(buffer.data(), buffer.capacity() * sizeof(buffer[0]));
+}
+
+}  // namespace
+
+void RecordStore::reserve(int32_t entries, int32_t attributes, int32_t characters) {
+  auto room = [](size_t used, int32_t wanted, int32_t capacity) {
+    return used + static_cast<size_t>(std::clamp<int64_t>(wanted, 0, capacity - static_cast<int64_t>(used)));
+  };
+  reserveLarge(attributeEnd_, room(attributeEnd_.size(), entries, maxEntries_ + 1));
+  reserveLarge(textEnd_, room(textEnd_.size(), entries, maxEntries_ + 1));
+  reserveLarge(fullLength_, room(fullLength_.size(), attributes, maxAttributes_));
+  reserveLarge(nameLength_, room(nameLength_.size(), attributes, maxAttributes_));
+  reserveLarge(pool_, room(pool_.size(), characters, maxCharacters_));
+}
 
 void RecordStore::truncate(int32_t entries) {
   recio::checkBound(entries, 0, size());

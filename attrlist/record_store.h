@@ -26,6 +26,10 @@ class RecordStore {
 
   /// Number of entries stored so far.
   int32_t size() const { return static_cast<int32_t>(attributeEnd_.size()) - 1; }
+  /// Makes room for `entries` more entries with `attributes` attributes and `characters` pool
+  /// characters in all (each cut to what the capacities leave), so that appending that much
+  /// moves nothing. Room is only reserved: memory is taken as the entries arrive.
+  void reserve(int32_t entries, int32_t attributes, int32_t characters);
   /// Empties the store; the next append is entry 1 again.
   void clear() { truncate(0); }
   /// Keeps entries 1 to `entries` and drops the rest.

@@ -139,6 +139,13 @@ int32_t SynonymIndex::findExact(std::string_view tail) const {
 }
 
 int32_t SynonymIndex::findMatching(std::string_view name) const {
+  bool beyondCapacity = false;
+  const int32_t found = findMatching(name, beyondCapacity);
+  if (beyondCapacity) recio::capacityExceeded();
+  return found;
+}
+
+int32_t SynonymIndex::findMatching(std::string_view name, bool& beyondCapacity) const {
   int32_t found = 0;
   if (hasWildcard(name)) {
     found = scanMatching(name, 0);
@@ -154,7 +161,7 @@ int32_t SynonymIndex::findMatching(std::string_view name) const {
       }
     }
   }
-  if (lastOverflow_ > found) recio::capacityExceeded();
+  beyondCapacity = lastOverflow_ > found;
   return found;
 }
 

@@ -29,6 +29,9 @@ class SynonymIndex {
   /// The last entry with an item that `name` matches by the wildcard rule (an empty list is
   /// one empty item); 0 if none.
   int32_t findMatching(std::string_view name) const;
+  /// The same answer without ending the run: when the scan would reach a list of more than 100
+  /// items before its answer, `beyondCapacity` is set (and the answer is not to be used).
+  int32_t findMatching(std::string_view name, bool& beyondCapacity) const;
 
   /// Entry `e`'s whole SINONIM list (1-based entry).
   std::string_view list(int32_t e) const { return entries_[static_cast<size_t>(e) - 1].list; }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Times cofill, mezur and ordix on generated inputs at the sizes their tables hold:
-#   bench/tools/run.sh [BIN_DIR]      (default: build/release/bin)
+#   bench/tools/run.sh [BIN_DIR [REPEATS]]      (default: build/release/bin, 15)
 # cofill: 149,999 constants (150,000 lines with the terminator), 999 name-synonym groups, 300
 # override records; mezur: 100,000 constants in 50,000 blocks of every type code; ordix: 500,000
-# entries over 4,999 rows and columns.
+# entries over 4,999 rows and columns. Then cofill again, as a ratio against a copy of its
+# constants file timed in the same loop (min, median, max over REPEATS pairs).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 bin=$(cd "${1:-$here/../../build/release/bin}" && pwd)
@@ -23,3 +24,6 @@ run() {
 run cofill
 run mezur
 run ordix
+
+python3 "$here/generate.py" cofill "$work/cofill-ratio"
+python3 "$here/ratio.py" "$bin/cofill" "$work/cofill-ratio" const.dat "${2:-15}"

@@ -96,6 +96,54 @@ TEST(CofillRun, MergesTheOverrideValuesAndRewritesTheConstantsFile) {
                                               " 0.000000000000000E+00 '<I(++++)>'      {ua}"}));
 }
 
+// The E22.15 form of a positive value with at most 15 significant digits, given as its digits
+// and its decimal exponent ("15", 1 for 1.5).
+std::string e22(const std::string& digits, int exponent) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, " 0.%s%sE+%02d", digits.c_str(), std::string(15 - digits.size(), '0').c_str(),
+                exponent);
+  return buf;
+}
+
+TEST(CofillRun, MergesIntoAConstantsFileOfManyThousandLines) {
+  // Enough constants for a new file of several hundred kilobytes. Constant k holds the value k;
+  // the overrides reach one constant by name, every thirteenth by block, a name range by a
+  // wildcard and every seventh through a value synonym; the later record wins.
+  constexpr int kConstants = 8000;
+  WorkDir dir;
+  writeFixture(dir);
+  auto record = [](int k) {
+    return "<NAME(c" + std::to_string(k) + "),B(" + std::to_string(k % 13) + "),K(k" + std::to_string(k % 7) + ")>";
+  };
+  std::string constants;
+  for (int k = 1; k <= kConstants; ++k) constants += " " + std::to_string(k) + ".0 '" + record(k) + "'\r\n";
+  constants += "  0.0   '<I(++++)>' CONSTANTS\r\n";
+  dir.write("const.dat", constants);
+  dir.write("ext.par", parameters(kConstants));
+  dir.write("over.dat", "1.5 '<NAME(c17)>'\n2.5 '<B(5)>'\n3.5 '<NAME(c12*)>'\n4.5 '<K(kone)>'\n5.5 '<I(++++)>'\n");
+  RunResult r = tools::testing::runProgram(cofillPath(), dir);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+
+  std::vector<std::string> lines;
+  for (int k = 1; k <= kConstants; ++k) {
+    std::string value = e22(std::to_string(k), static_cast<int>(std::to_string(k).size()));
+    if (k == 17) value = e22("15", 1);
+    if (k % 13 == 5) value = e22("25", 1);
+    if (std::to_string(k).rfind("12", 0) == 0) value = e22("35", 1);
+    if (k % 7 == 1) value = e22("45", 1);
+    lines.push_back(value + " '" + record(k) + "'");
+  }
+  lines.push_back("  0.0   '<I(++++)>' CONSTANTS");
+  EXPECT_EQ(dir.read("const.dat"), fileLines(lines));
+  EXPECT_EQ(dir.read("over.lst"), fileLines({e22("15", 1) + " '<NAME(c17)>'     {in}", e22("25", 1) + " '<B(5)>'     {in}",
+                                             e22("35", 1) + " '<NAME(c12*)>'     {in}",
+                                             e22("45", 1) + " '<K(kone)>'     {in}",
+                                             e22("55", 1) + " '<I(++++)>'     {in}"}));
+  EXPECT_EQ(dir.entries(), (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat",
+                                                     "ext.par", "marker.txt", "names.lst", "names.syn", "over.dat",
+                                                     "over.lst", "values.lst", "values.syn"}));
+}
+
 TEST(CofillRun, StopFlagNoLeavesEverythingAsItWas) {
   for (const char* flag : {"<no>", "<no>stop"}) {
     WorkDir dir;

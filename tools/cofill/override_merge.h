@@ -9,17 +9,18 @@
 // with a value must find a candidate value whose expanded items hold an item that the pattern's
 // first item matches.
 // The index over-approximates (wildcard items and "|" names are always candidates), so the
-// template match itself still decides every answer.
+// template match itself still decides every answer. A value item whose value-synonym lookup
+// would reach a synonym list of more than 100 items is not looked up by the index: its constant
+// is always a candidate, and only the template match, where it reaches that lookup, ends the run.
 #ifndef TOOLS_COFILL_OVERRIDE_MERGE_H_
 #define TOOLS_COFILL_OVERRIDE_MERGE_H_
 
 #include <cstdint>
-#include <string>
-#include <unordered_map>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "attr_list.h"
+#include "item_ids.h"
 #include "record_store.h"
 
 namespace cofill {
@@ -27,7 +28,8 @@ namespace cofill {
 /// The constants that may fit a pattern record, found through the items of their values.
 class ConstantIndex {
  public:
-  /// Indexes constants 1 to `count` of `constants`.
+  /// Indexes constants 1 to `count` of `constants`. The index holds views of the constants'
+  /// texts and of the value-synonym table: neither may change while it is in use.
   ConstantIndex(const attrlist::RecordStore& constants, int32_t count);
 
   /// The constants (ascending, each once) that may match `pattern`; all of 1 to count when
@@ -45,11 +47,11 @@ class ConstantIndex {
   void appendMatching(std::string_view wildcardItem, std::vector<int32_t>& out) const;
 
   int32_t count_;
-  std::unordered_map<std::string, int32_t> itemIds_;          // plain item -> id
-  std::vector<std::pair<std::string_view, int32_t>> sorted_;  // plain items in order, with ids
-  std::vector<int32_t> offsets_;                              // id -> start in constants_
-  std::vector<int32_t> constants_;                            // constants, grouped by item id
-  std::vector<int32_t> always_;  // constants with wildcard items or "|" names
+  ItemIds items_;                  // value items and their synonyms, as views
+  std::vector<int32_t> offsets_;   // item number -> start in constants_
+  std::vector<int32_t> constants_;  // constants, grouped by item number
+  std::vector<int32_t> sorted_;    // item numbers with constants, in the order of their texts
+  std::vector<int32_t> always_;    // constants with wildcard items, "|" names or unresolved items
 };
 
 /// Applies override records to the values of the constants.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "parser.h"
 #include "run_tables.h"
 
@@ -101,6 +103,28 @@ TEST_F(OverrideMergeTest, TheLaterRecordWinsAndOnlyTheCountIsMerged) {
   merge.apply(parse("<NAME(*)>"), 5.0);
   merge.apply(parse("<B(7,8)>"), 4.0);
   EXPECT_EQ(values, (std::vector<double>{5.0, 5.0, 5.0, 0.0, 5.0, 4.0, 5.0, 5.0, 5.0, 4.0, 0.0, 0.0}));
+}
+
+TEST_F(OverrideMergeTest, TheIndexLooksUpNoValueSynonymThatTheMatchingNeverReaches) {
+  // A value-synonym list of more than 100 items before the group of k1: a lookup that does not
+  // end in a later group (of "zz" here) would reach it and end the run with the capacity
+  // failure. The matching of "<NAME(k1)>" compares only the NAME values, which all end in the
+  // group of k1, so it never looks "zz" up, and neither may the index.
+  std::string longList = "<SINONIM(";
+  for (int i = 0; i < 101; ++i) longList += i ? ",w" : "w";
+  attrlist::fillSynonymTable(attrlist::valueSynonymTable(), {longList + ")>", "<SINONIM(k1,kone)>"});
+  addConstants({"<NAME(k1),B(7)>", "<NAME(kone),Q(zz)>", "<NAME(k1),Q(w,zz)>"});
+  std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
+  OverrideMerge a(store, store.size(), indexed);
+  OverrideMerge b(store, store.size(), everyOne);
+  a.apply(parse("<NAME(kone)>"), 2.0);
+  b.applyToEveryConstant(parse("<NAME(kone)>"), 2.0);
+  EXPECT_EQ(indexed, (std::vector<double>{2.0, 2.0, 2.0}));
+  EXPECT_EQ(indexed, everyOne);
+  // A pattern that does compare "zz" ends the run both ways, however the index narrows.
+  EXPECT_EXIT(a.apply(parse("<Q(zz)>"), 3.0), ::testing::ExitedWithCode(161), "array bounds exceeded");
+  EXPECT_EXIT(b.applyToEveryConstant(parse("<Q(zz)>"), 3.0), ::testing::ExitedWithCode(161),
+              "array bounds exceeded");
 }
 
 TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords) {
