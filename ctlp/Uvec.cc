@@ -107,10 +107,10 @@ bool CUvar::AttributesValid() const {
     bool valid;
     const char* message;
   } const checks[] = {
-      {std::isfinite(LB) && std::isfinite(RB) && std::isfinite(T0) && std::isfinite(TF) &&
-           std::isfinite(EPS) && EPS > 0 && RB > LB,
+      {std::isfinite(LB) && std::isfinite(RB) && std::isfinite(EPS) && EPS > 0 && RB > LB,
        "Parser: invalid LB, RB or EPS value in the varible string"},
-      {TF >= T0, "Parser: invalid T0 or TF value in the varible string"},
+      {std::isfinite(T0) && std::isfinite(TF) && TF >= T0,
+       "Parser: invalid T0 or TF value in the varible string"},
       {MAXINT >= 0 && MAXINT <= kMaxGridPoints,
        "Parser: invalid MAXINT value in the varible string"},
   };

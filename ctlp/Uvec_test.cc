@@ -104,10 +104,10 @@ TEST(CUvarInitTest, Refusals) {
        Report("Parser: invalid LB, RB or EPS value in the varible string",
               "NAME(k),U(ctlp),LB(0),RB(inf),T0(0),TF(1),EPS(0.1),MAXINT(2)")},
       {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(nan),TF(1),EPS(0.1),MAXINT(2)>'",
-       Report("Parser: invalid LB, RB or EPS value in the varible string",
+       Report("Parser: invalid T0 or TF value in the varible string",
               "NAME(k),U(ctlp),LB(0),RB(1),T0(nan),TF(1),EPS(0.1),MAXINT(2)")},
       {"1 '<NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1e999),EPS(0.1),MAXINT(2)>'",
-       Report("Parser: invalid LB, RB or EPS value in the varible string",
+       Report("Parser: invalid T0 or TF value in the varible string",
               "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1e999),EPS(0.1),MAXINT(2)")},
       // A grid running backwards, a variable that would drop out of the search, and grids that
       // would only exhaust memory and disk.
