@@ -288,6 +288,7 @@ bool CPoiskCtlpTask::Run() {
 // Main
 
 int Main(int argc, char** argv, Platform& platform) {
+  IgnoreFileSizeSignal();
   Console().precision(6);
   std::string path;
   if (!JoinModelPath(argc, argv, path)) {

@@ -77,7 +77,8 @@ TEST(ShippedProgramTest, FailuresOfMain) {
 // A control-value file that cannot be written in full ends the run with a report and status 1,
 // and the model never runs on it: at the start (the file is a link to a full device; its backup
 // copy must not grow from the device without end) and during the search (the file-size limit
-// refuses the evaluation's larger file; the initialisation's run fits).
+// refuses the evaluation's larger file; the initialisation's run fits; the limit's signal is
+// never what ends the run).
 TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
   {
     ScopedWorkDir dir;

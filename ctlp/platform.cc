@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -53,6 +54,10 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
   return true;
 }
 
+// Set when the process ignores the file-size signal for its own writes only: the programs it
+// starts get the default back.
+posix_spawnattr_t* g_child_attributes = nullptr;
+
 // Starts the child: a path with a slash is taken as it stands; a bare name is the file of that
 // name in the working directory when there is one, else it is looked up along PATH.
 int Spawn(const std::string& path, pid_t& child) {
@@ -67,11 +72,29 @@ int Spawn(const std::string& path, pid_t& child) {
   std::vector<char> argv0(path.begin(), path.end());
   argv0.push_back('\0');
   char* argv[] = {argv0.data(), nullptr};
-  return search_path ? ::posix_spawnp(&child, program.c_str(), nullptr, nullptr, argv, environ)
-                     : ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+  return search_path
+             ? ::posix_spawnp(&child, program.c_str(), nullptr, g_child_attributes, argv, environ)
+             : ::posix_spawn(&child, program.c_str(), nullptr, g_child_attributes, argv, environ);
 }
 
 }  // namespace
+
+void IgnoreFileSizeSignal() {
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  if (::sigaction(SIGXFSZ, &ignore, &previous) != 0 || previous.sa_handler != SIG_DFL ||
+      g_child_attributes)
+    return;
+  static posix_spawnattr_t attributes;
+  sigset_t reset;
+  sigemptyset(&reset);
+  sigaddset(&reset, SIGXFSZ);
+  if (::posix_spawnattr_init(&attributes) != 0) return;
+  ::posix_spawnattr_setsigdefault(&attributes, &reset);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  g_child_attributes = &attributes;
+}
 
 bool PosixPlatform::SetIdlePriority() {
   return ::setpriority(PRIO_PROCESS, 0, 19) == 0;

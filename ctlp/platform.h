@@ -38,6 +38,11 @@ class PosixPlatform : public Platform {
   std::uint32_t SeedClock() override;
 };
 
+/// Ignores the file-size signal in this process, so that a write past the file-size limit fails
+/// with an error the run reports instead of ending the process; the programs RunProgram starts
+/// get the signal's default back when it had the default before.
+void IgnoreFileSizeSignal();
+
 /// How the write of a whole file went.
 struct WriteOutcome {
   bool opened = false;   ///< the file could be created or opened for writing

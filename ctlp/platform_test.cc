@@ -1,6 +1,7 @@
 #include "platform.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -164,6 +165,23 @@ TEST(WriteFileAnewTest, ReplacesTheContentAndWritesThroughALink) {
   EXPECT_FALSE(WriteFileAnew("nodir/f", "x"));
   std::filesystem::create_directory("d");
   EXPECT_FALSE(WriteFileAnew("d", "x"));
+}
+
+// ctlp ignores the file-size signal, so that a write past the limit is an error it reports; the
+// model-run program starts with the signal's default.
+TEST(FileSizeSignalTest, IgnoredByCtlpDefaultForTheModel) {
+  ScopedWorkDir dir;
+  WriteScript("model", "grep SigIgn /proc/$$/status > ignored.txt");
+  IgnoreFileSizeSignal();
+  struct sigaction now = {};
+  ASSERT_EQ(::sigaction(SIGXFSZ, nullptr, &now), 0);
+  EXPECT_EQ(now.sa_handler, SIG_IGN);
+  PosixPlatform platform;
+  platform.RunProgram("./model");
+  std::string line = ReadFile("ignored.txt");
+  ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+  unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+  EXPECT_EQ(mask & (1ull << (SIGXFSZ - 1)), 0u) << line;
 }
 
 TEST(IdlePriorityTest, LowersToTheLowestPriority) {

@@ -106,7 +106,7 @@ ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long fi
     ::dup2(pipe_ends[1], 2);
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
-    std::signal(SIGXFSZ, SIG_IGN);  // stays ignored across exec
+    std::signal(SIGXFSZ, SIG_DFL);
     struct rlimit limit;
     limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(file_size_limit);
     ::setrlimit(RLIMIT_FSIZE, &limit);

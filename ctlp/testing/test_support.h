@@ -90,8 +90,8 @@ struct ProgramResult {
 ProgramResult RunCommand(const std::string& command);
 
 /// Runs a program with its arguments in the working directory under a file-size limit of
-/// `file_size_limit` bytes, with the signal of that limit ignored, so that a refused write is an
-/// error the program sees; `out` holds standard output and standard error together. A status
+/// `file_size_limit` bytes, with the signal of that limit at its default (which ends a program
+/// that does not ignore it); `out` holds standard output and standard error together. A status
 /// above 128 is 128 plus the signal that ended the program.
 ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit);
 
