@@ -1,5 +1,6 @@
 #include "evaluation.h"
 
+#include <errno.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -13,6 +14,15 @@
 #include "model_run.h"
 
 namespace gafit {
+
+void clearModelOutput(const std::string& modelOutputFile) {
+  // Cutting the file to zero length costs less than removing it, and the model then rewrites a
+  // file that exists instead of creating one. Where it cannot be cut (no write permission, not a
+  // regular file) it is removed; a directory of that name is left alone.
+  const char* path = modelOutputFile.c_str();
+  if (truncate(path, 0) == 0 || errno == ENOENT || errno == EISDIR) return;
+  unlink(path);
+}
 
 EvaluationCount& evaluationCount() {
   static EvaluationCount count;
@@ -49,9 +59,7 @@ double functionalOfFiles(const std::string& referenceFile, const std::string& mo
 double runModelFunctional(const std::string& referenceFile, const std::string& modelOutputFile,
                           const std::string& functionalType, const std::string& modelRunPath,
                           std::ostream& diagnostics) {
-  // A model run that writes nothing must not be scored on the previous candidate's output.
-  // unlink, not remove: a directory of that name is left alone.
-  unlink(modelOutputFile.c_str());
+  clearModelOutput(modelOutputFile);
   ModelRunOutcome run = runModelProgram(modelRunPath);
   if (!run.started) {
     diagnostics << "gafit: cannot start '" << modelRunPath << "': " << strerror(run.error)

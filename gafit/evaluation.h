@@ -9,7 +9,11 @@
 
 namespace gafit {
 
-/// Removes the old model output, runs the model-run program at `modelRunPath` and compares its
+/// Empties the old model output, or removes it where it cannot be emptied, so that a model run
+/// that writes nothing leaves no values to read. A directory of that name is left alone.
+void clearModelOutput(const std::string& modelOutputFile);
+
+/// Clears the old model output, runs the model-run program at `modelRunPath` and compares its
 /// output with the reference data. Every failure (program not started, reference unreadable,
 /// model output short, a result that is not finite or is negative) scores 1e21 and writes one
 /// line to `diagnostics`.

@@ -47,13 +47,20 @@ TEST_F(EvaluationTest, ModelGetsNoArgument) {
   EXPECT_EQ(dir.read("args.txt"), "0\n");
 }
 
-TEST_F(EvaluationTest, StaleOutputIsRemovedBeforeTheRun) {
-  dir.write("out.txt", "h\nh\nh\nh\n1 2\n");  // A perfect fit left by an earlier run.
+TEST_F(EvaluationTest, StaleOutputIsNeverReused) {
   const std::string silent = model("silent.sh", "exit 0\n");
-  std::ostringstream diagnostics;
-  EXPECT_EQ(runModelFunctional(reference, output, "", silent, diagnostics), kFailedFunctional);
-  EXPECT_EQ(diagnostics.str(), "gafit: model output '" + output + "' has 0 of 2 values\n");
-  EXPECT_FALSE(dir.exists("out.txt"));
+  // A perfect fit left by an earlier run, writable or not (a model may leave its output
+  // read-only): a model run that writes nothing must not be scored on it.
+  for (mode_t permissions : {0644, 0444}) {
+    dir.write("out.txt", "h\nh\nh\nh\n1 2\n");
+    ASSERT_EQ(chmod(output.c_str(), permissions), 0);
+    std::ostringstream diagnostics;
+    EXPECT_EQ(runModelFunctional(reference, output, "", silent, diagnostics), kFailedFunctional)
+        << std::oct << permissions;
+    EXPECT_EQ(diagnostics.str(), "gafit: model output '" + output + "' has 0 of 2 values\n");
+    EXPECT_EQ(dir.read("out.txt"), "") << std::oct << permissions;
+    ::remove(output.c_str());
+  }
 }
 
 TEST_F(EvaluationTest, DirectoryInPlaceOfTheOutputIsNotRemoved) {
