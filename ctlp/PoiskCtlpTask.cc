@@ -236,7 +236,9 @@ std::string CKvadrFuncUE::EvaluationRequests() const {
   return text;
 }
 
-// Only a regular file is removed: a directory of that name stays, and the read then fails.
+// The result file goes before the run, so a run that writes nothing can never hand over the rows
+// of the previous point. Only a regular file goes: a directory of that name stays, and the read
+// then fails.
 void CKvadrFuncUE::RunModel() {
   RemoveRegularFile(result_file_);
   ExecuteModel(command_);
