@@ -1,5 +1,6 @@
 #include "evaluation.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
 #include <sstream>
@@ -113,6 +114,20 @@ TEST_F(EvaluationTest, ModelRunReportsExecFailure) {
   EXPECT_EQ(missing.error, ENOENT);
   ModelRunOutcome noPathSearch = runModelProgram("true");  // Not looked up along PATH.
   EXPECT_FALSE(noPathSearch.started);
+}
+
+TEST_F(EvaluationTest, ModelStartsWithTheDefaultFileSizeSignal) {
+  // The fitter ignores the signal; a model that writes past its file-size limit must still end
+  // by it, as it would when started from a shell.
+  const std::string writer =
+      model("limit.sh", "ulimit -f 0\necho x > big.txt\ntouch survived.txt\n");
+  struct sigaction ignore = {}, previous = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  ModelRunOutcome run = runModelProgram(writer);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_TRUE(run.started);
+  EXPECT_FALSE(dir.exists("survived.txt"));
 }
 
 TEST_F(EvaluationTest, EvaluateCandidateWritesTheCandidateAndSetsMinusTheFunctional) {

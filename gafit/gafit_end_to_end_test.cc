@@ -43,14 +43,15 @@ std::string sixDigits(double value) {
 
 class GafitEndToEnd : public ::testing::Test {
  protected:
-  // Runs gafit with `args` in the scratch directory, standard output and error to files; with
-  // `addressSpace` > 0 under that limit of its address space in bytes.
-  GafitRun gafit(const std::vector<std::string>& args, rlim_t addressSpace = 0) {
+  // Runs gafit with `args` in the scratch directory, standard output and error to files; with a
+  // limit > 0 under that resource limit (RLIMIT_AS, RLIMIT_FSIZE, ...).
+  GafitRun gafit(const std::vector<std::string>& args, rlim_t limitValue = 0,
+                 int resource = RLIMIT_AS) {
     pid_t child = fork();
     if (child == 0) {
       if (chdir(dir.path().c_str()) != 0) _exit(90);
-      const struct rlimit limit = {addressSpace, addressSpace};
-      if (addressSpace > 0 && setrlimit(RLIMIT_AS, &limit) != 0) _exit(93);
+      const struct rlimit limit = {limitValue, limitValue};
+      if (limitValue > 0 && setrlimit(resource, &limit) != 0) _exit(93);
       int out = open("gafit.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = open("gafit.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(91);
@@ -355,6 +356,18 @@ TEST_F(GafitEndToEnd, ResultFileThatCannotBeWrittenEndsWithStatusOne) {
   EXPECT_EQ(run.err, "gafit: cannot write 'value.inv'\n");
   EXPECT_NE(dir.read("answer.inv"), "");
   EXPECT_NE(dir.read("paramsFound.inv"), "");
+}
+
+TEST_F(GafitEndToEnd, FileSizeLimitIsAReportedWriteFailureNeverASignal) {
+  identityProblem();
+  // 20 bytes: too few for the candidate file and "answer.inv", enough for the other result files.
+  // Standard error is held to the limit as well, so only its first 20 bytes are there.
+  GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "1"}), 20, RLIMIT_FSIZE);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "gafit: cannot write ");
+  EXPECT_FALSE(dir.exists("stub_calls.log"));
+  EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
+  EXPECT_EQ(dir.read("paramsFound.inv"), "0\tp1\n0\tp2\n0\tp3\n");
 }
 
 TEST_F(GafitEndToEnd, NoCandidateLeftIsAFailure) {

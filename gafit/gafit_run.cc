@@ -1,5 +1,7 @@
 #include "gafit_run.h"
 
+#include <signal.h>
+
 #include <iostream>
 #include <new>
 
@@ -57,6 +59,9 @@ int finishRun(const population* pop, GaulConfiguration& config) {
 }  // namespace
 
 int runGafit(int argc, char** argv) {
+  // A write past the file-size limit then fails with an error that the writer reports (candidate
+  // file, result files) instead of ending the run by a signal.
+  signal(SIGXFSZ, SIG_IGN);
   GaulConfiguration& config = gaulConfiguration;
   config.parseArguments(argc, argv);
   const std::string refusal = startupRefusal(config);

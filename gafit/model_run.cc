@@ -1,6 +1,7 @@
 #include "model_run.h"
 
 #include <errno.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -27,6 +28,28 @@ void waitForChild(pid_t child) {
   }
 }
 
+// The start settings of every model run: the file-size signal, which gafit ignores so that its
+// own writes past the limit fail with a reported error, is back at its default in the model (an
+// ignored signal would otherwise stay ignored across the exec).
+class SpawnSettings {
+ public:
+  SpawnSettings() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGDEF);
+  }
+  ~SpawnSettings() { posix_spawnattr_destroy(&attributes_); }
+  SpawnSettings(const SpawnSettings&) = delete;
+  SpawnSettings& operator=(const SpawnSettings&) = delete;
+  const posix_spawnattr_t* attributes() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
 }  // namespace
 
 ModelRunOutcome runModelProgram(const std::string& path) {
@@ -37,7 +60,9 @@ ModelRunOutcome runModelProgram(const std::string& path) {
   pid_t child = 0;
   // posix_spawn starts the child without copying this process and returns the exec error itself
   // (the failed child has then ended with status 127 and been waited for).
-  outcome.error = posix_spawn(&child, path.c_str(), nullptr, nullptr, arguments, environ);
+  static const SpawnSettings settings;
+  outcome.error =
+      posix_spawn(&child, path.c_str(), nullptr, settings.attributes(), arguments, environ);
   if (outcome.error != 0) return outcome;
   waitForChild(child);
   outcome.started = true;
