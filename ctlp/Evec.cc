@@ -77,7 +77,7 @@ bool ReadDataFile(const std::string& file_name, const char* failure, Read read) 
 bool ReadDeclarationLine(std::istream& in, const std::string& file_name, std::string& line,
                          bool& too_long) {
   too_long = false;
-  if (!ReadRawLine(in, line)) return false;
+  if (!ReadRawLine(in, line, kMaxDeclarationLine)) return false;
   if (line.size() > kMaxDeclarationLine) {
     CTLP_REPORT("Parser: Input line too big in file ", file_name);
     too_long = true;

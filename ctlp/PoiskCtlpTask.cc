@@ -88,7 +88,7 @@ bool ReadTemplateName(std::string& template_name) {
 bool ReadLine(std::string& line, std::istream& in, bool* too_long) {
   if (too_long) *too_long = false;
   std::string read;
-  if (!ReadRawLine(in, read)) return false;
+  if (!ReadRawLine(in, read, kMaxLine)) return false;
   if (read.size() > kMaxLine) {
     in.clear();
     if (too_long) *too_long = true;

@@ -309,7 +309,7 @@ TEST_F(TaskTest, InitFailures) {
   const std::string backwards = k("LB(0),RB(1),T0(2),TF(1),EPS(0.01),MAXINT(1)");
   struct Case {
     std::string constants;
-    std::string change;  // "no template", "data dir", "data device" or ""
+    std::string change;  // "no template", "data dir", "data device", "products device" or ""
     std::string tail;
   } cases[] = {
       {lb_above_rb + "\n", "",
@@ -332,6 +332,8 @@ TEST_F(TaskTest, InitFailures) {
       {"1 '<I(UseOldCtlp)>'\n", "",
        Report("Can't open file", "vrc") + Report("Old ctlp read error")},
       {"", "no template", Report("Can't open file:", "tpl")},
+      {"", "products device",  // a line that never ends, never held whole
+       Report("Parser: Input line too big in file ", "pro") + Report("Ctlp vector Init error")},
   };
   for (const Case& c : cases) {
     WriteModel(c.constants);
@@ -339,6 +341,10 @@ TEST_F(TaskTest, InitFailures) {
     if (c.change.rfind("data", 0) == 0) std::remove("y.dat");
     if (c.change == "data dir") std::filesystem::create_directory("y.dat");
     if (c.change == "data device") std::filesystem::create_symlink("/dev/null", "y.dat");
+    if (c.change == "products device") {
+      std::remove("pro");
+      std::filesystem::create_symlink("/dev/zero", "pro");
+    }
     CapturedConsole console;
     TestPlatform platform;
     CPoiskCtlpTask task(platform);

@@ -77,8 +77,13 @@ bool ScanInt(const std::string& text, std::size_t pos, int& value) {
 bool ReadNumber(std::istream& in, double& value) {
   in >> std::ws;
   std::string token;
-  for (int c = in.peek(); c != EOF && !IsBlank(static_cast<char>(c)); c = in.peek())
+  for (int c = in.peek(); c != EOF && !IsBlank(static_cast<char>(c)); c = in.peek()) {
+    if (token.size() == kMaxNumberToken) {
+      in.setstate(std::ios::failbit);
+      return false;
+    }
     token.push_back(static_cast<char>(in.get()));
+  }
   double parsed = 0.0;
   if (token.empty() || !ScanDouble(token, 0, parsed)) {
     in.setstate(std::ios::failbit);
@@ -88,10 +93,28 @@ bool ReadNumber(std::istream& in, double& value) {
   return true;
 }
 
-bool ReadRawLine(std::istream& in, std::string& line) {
+bool ReadRawLine(std::istream& in, std::string& line, std::size_t max_kept) {
   line.clear();
-  if (!std::getline(in, line)) return false;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::istream::sentry ready(in, true);
+  if (!ready) return false;
+  std::streambuf* buffer = in.rdbuf();
+  bool any = false, cut = false;
+  for (;;) {
+    int c = buffer->sbumpc();
+    if (c == EOF) {
+      in.setstate(any ? std::ios::eofbit : std::ios::eofbit | std::ios::failbit);
+      break;
+    }
+    any = true;
+    if (c == '\n') break;
+    if (line.size() > max_kept) {
+      cut = true;
+      break;
+    }
+    line.push_back(static_cast<char>(c));
+  }
+  if (!any) return false;
+  if (!cut && !line.empty() && line.back() == '\r') line.pop_back();
   return true;
 }
 

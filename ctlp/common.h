@@ -73,13 +73,20 @@ bool ScanDouble(const std::string& text, std::size_t pos, double& value, std::si
 /// A number outside the 4-byte range is refused.
 bool ScanInt(const std::string& text, std::size_t pos, int& value);
 
+/// The longest token ReadNumber reads as a number: anything longer is no number.
+constexpr std::size_t kMaxNumberToken = 4096;
+
 /// Reads one number from a stream in the same form as ScanDouble; on failure the stream's fail
-/// state is set and `value` is left as it was.
+/// state is set and `value` is left as it was. A token longer than kMaxNumberToken fails before
+/// its end is read, so memory stays bounded whatever the file holds.
 bool ReadNumber(std::istream& in, double& value);
 
 /// Reads one line up to its line end (consumed, not stored; one carriage return before it is
 /// dropped). A last line without a line end is delivered; false only at the end of the file.
-bool ReadRawLine(std::istream& in, std::string& line);
+/// A line longer than `max_kept` is cut after max_kept + 1 characters and the rest left unread:
+/// the caller sees a line longer than its limit without the whole line ever being held.
+bool ReadRawLine(std::istream& in, std::string& line,
+                 std::size_t max_kept = std::string::npos - 1);
 
 /// Formats a real as "%.15le" with a three-digit exponent: 1.5 -> "1.500000000000000e+000".
 std::string FormatLe(double value);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <limits>
 #include <sstream>
 
@@ -153,6 +154,48 @@ TEST(ReadRawLineTest, LineEndsAndLastLineWithoutEnd) {
   EXPECT_EQ(lines, (std::vector<std::string>{"a", "", "b\rc", "last"}));
   std::istringstream none("");
   EXPECT_FALSE(ReadRawLine(none, line));
+}
+
+// A reader with a line limit holds at most one character past it, also for a line that never
+// ends (a link to /dev/zero), and a line within the limit still loses its carriage return.
+TEST(ReadRawLineTest, LimitedLinesAreNeverHeldWhole) {
+  struct Case {
+    std::string text;
+    std::size_t max_kept;
+    std::string line;
+  } cases[] = {
+      {"abc\r\nnext", 3, "abc"},
+      {"abcd\r\nnext", 3, "abcd"},
+      {"abcde\nnext", 3, "abcd"},
+      {std::string(100000, 'x') + "\nnext", 10, std::string(11, 'x')},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.text);
+    std::string line;
+    ASSERT_TRUE(ReadRawLine(in, line, c.max_kept));
+    EXPECT_EQ(line, c.line);
+    EXPECT_LT(line.capacity(), 1024u);
+  }
+  std::istringstream in("abc\r\nnext");
+  std::string line;
+  ASSERT_TRUE(ReadRawLine(in, line, 3));
+  ASSERT_TRUE(ReadRawLine(in, line, 3));
+  EXPECT_EQ(line, "next");
+  std::ifstream zero("/dev/zero", std::ios::binary);
+  ASSERT_TRUE(ReadRawLine(zero, line, 1023));
+  EXPECT_EQ(line.size(), 1024u);
+}
+
+TEST(ReadNumberTest, TokenPastItsLimitIsNoNumber) {
+  std::istringstream in("1" + std::string(kMaxNumberToken, '0') + " 5");
+  double v = 7;
+  EXPECT_FALSE(ReadNumber(in, v));
+  EXPECT_EQ(v, 7);
+  std::istringstream fits(std::string(kMaxNumberToken - 2, '0') + "12 5");
+  EXPECT_TRUE(ReadNumber(fits, v));
+  EXPECT_EQ(v, 12);
+  std::ifstream zero("/dev/zero", std::ios::binary);
+  EXPECT_FALSE(ReadNumber(zero, v));
 }
 
 struct AttrCase {
