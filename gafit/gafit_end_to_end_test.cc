@@ -358,6 +358,29 @@ TEST_F(GafitEndToEnd, ResultFileThatCannotBeWrittenEndsWithStatusOne) {
   EXPECT_NE(dir.read("paramsFound.inv"), "");
 }
 
+TEST_F(GafitEndToEnd, MemoryRunningOutDuringTheEvolutionEndsWithStatusOne) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit allows";
+#endif
+  // Two thousand parameters: 16 kB of genes per candidate. Three parents fit in 128 MB; the ten
+  // million crossovers a ratio of 1e7 asks for do not.
+  std::string params, reference = kHeader;
+  for (int i = 0; i < 2000; ++i) {
+    params += "p" + std::to_string(i) + " 0 -1 1\n";
+    reference += "0\n";
+  }
+  dir.write("params.txt", params);
+  dir.write("ref.txt", reference);
+  stub("identity", "");
+  GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "1", "pcross", "1e7"}),
+                       rlim_t(128) << 20);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "gafit: out of memory during the evolution\n");
+  EXPECT_NE(run.out.find("Start optimization\n"), std::string::npos);
+  EXPECT_EQ(modelRuns(), 3u);
+  EXPECT_FALSE(dir.exists("value.inv"));
+}
+
 TEST_F(GafitEndToEnd, FileSizeLimitIsAReportedWriteFailureNeverASignal) {
   identityProblem();
   // 20 bytes: too few for the candidate file and "answer.inv", enough for the other result files.
