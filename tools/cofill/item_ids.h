@@ -13,7 +13,8 @@ namespace cofill {
 
 class ItemIds {
  public:
-  /// An empty table with room for about `expected` items before it grows.
+  /// An empty table with room for about `expected` items before it grows (and for twice as
+  /// many texts before their list moves).
   explicit ItemIds(size_t expected);
 
   /// The number of `item`, numbering it when it is new. The text must outlive the table.
@@ -28,11 +29,10 @@ class ItemIds {
 
  private:
   static uint64_t hashOf(std::string_view item);
-  size_t slotOf(std::string_view item, uint64_t hash) const;
+  size_t slotOf(std::string_view item) const;
   void grow();
 
   std::vector<std::string_view> texts_;
-  std::vector<uint64_t> hashes_;
   std::vector<int32_t> slots_;  // -1: empty; else an item number
   size_t mask_ = 0;
 };

@@ -4,10 +4,9 @@
 
 #include <cstring>
 
+#include "item_expansions.h"
 #include "list_forms.h"
 #include "matching.h"
-#include "run_tables.h"
-#include "synonym_index.h"
 #include "templates.h"
 
 namespace cofill {
@@ -61,19 +60,10 @@ void unpackForMatching(const PackedList& record, UnpackedList& out) {
 
 namespace {
 
-// Every value item of constants 1 to count, numbered: constant j's items are
-// numbers[first[j-1] .. first[j]-1]. `always[j]` is set for a constant with a "|" name.
-struct ValueItems {
-  std::vector<int32_t> first;
-  std::vector<int32_t> numbers;
-};
-
-ValueItems numberValueItems(const attrlist::RecordStore& constants, int32_t count, ItemIds& items,
-                            std::vector<char>& always) {
-  ValueItems out;
-  out.first.reserve(static_cast<size_t>(count) + 1);
-  out.first.push_back(0);
-  out.numbers.reserve(count > 0 ? static_cast<size_t>(constants.attributeEnd(count)) : 0);
+// Calls `f(j, item)` for each comma item of each attribute value of constants 1 to `count`, and
+// `bar(j)` for each attribute of constant j whose name holds "|".
+template <typename F, typename B>
+void forEachValueItem(const attrlist::RecordStore& constants, int32_t count, F&& f, B&& bar) {
   for (int32_t j = 1; j <= count; ++j) {
     const std::string_view text = constants.text(j);
     const int32_t na = constants.attributeCount(j);
@@ -84,100 +74,72 @@ ValueItems numberValueItems(const attrlist::RecordStore& constants, int32_t coun
       const std::string_view name = text.substr(p, static_cast<size_t>(lname[a]));
       const std::string_view value = text.substr(p + name.size(), static_cast<size_t>(lfull[a] - lname[a]));
       p += static_cast<size_t>(lfull[a]);
-      if (name.find('|') != std::string_view::npos) always[static_cast<size_t>(j)] = 1;
-      forEachItem(value, [&](std::string_view item) { out.numbers.push_back(items.intern(item)); });
+      if (name.find('|') != std::string_view::npos) bar(j);
+      forEachItem(value, [&](std::string_view item) { f(j, item); });
     }
-    out.first.push_back(static_cast<int32_t>(out.numbers.size()));
   }
-  return out;
-}
-
-// What each distinct value item stands for in matching: the plain items of its value-synonym
-// group (itself alone when it has none), as numbers[first[i] .. first[i+1]-1]. `always[i]` is
-// set when the item can match any pattern item without the index knowing which (a wildcard
-// among them) or when its lookup would reach a synonym list past the item capacity, which only
-// the template match may report.
-struct Expansions {
-  std::vector<int32_t> first;
-  std::vector<int32_t> numbers;
-  std::vector<char> always;
-};
-
-Expansions expandThroughValueSynonyms(int32_t distinct, ItemIds& items) {
-  Expansions out;
-  out.first.reserve(static_cast<size_t>(distinct) + 1);
-  out.first.push_back(0);
-  out.always.assign(static_cast<size_t>(distinct), 0);
-  const attrlist::SynonymTable& table = attrlist::valueSynonymTable();
-  const attrlist::SynonymIndex* synonyms = table.count() > 0 ? &table.index() : nullptr;
-  for (int32_t i = 0; i < distinct; ++i) {
-    const std::string_view item = items.text(i);
-    bool beyondCapacity = false;
-    const int32_t entry = synonyms != nullptr ? synonyms->findMatching(item, beyondCapacity) : 0;
-    char& always = out.always[static_cast<size_t>(i)];
-    if (beyondCapacity) {
-      always = 1;
-    } else if (entry != 0) {
-      const std::string_view* group = synonyms->items(entry);
-      for (int32_t m = 0; m < synonyms->itemCount(entry); ++m) {
-        if (hasWildcard(group[m])) {
-          always = 1;
-        } else {
-          out.numbers.push_back(items.intern(group[m]));
-        }
-      }
-    } else if (hasWildcard(item)) {
-      always = 1;
-    } else {
-      out.numbers.push_back(i);
-    }
-    out.first.push_back(static_cast<int32_t>(out.numbers.size()));
-  }
-  return out;
 }
 
 }  // namespace
 
 ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t count)
-    : count_(count), items_(static_cast<size_t>(std::max<int32_t>(count, 0)) * 5 / 4 + 1024) {
+    : count_(count), items_(static_cast<size_t>(std::max<int32_t>(count, 0)) + 1024) {
   std::vector<char> always(static_cast<size_t>(std::max<int32_t>(count, 0)) + 1, 0);
-  const ValueItems values = numberValueItems(constants, count, items_, always);
-  const Expansions expansions = expandThroughValueSynonyms(items_.size(), items_);
+  auto setAlways = [&always](int32_t j) { always[static_cast<size_t>(j)] = 1; };
 
-  // Postings by counting: constants are visited in ascending order, so each list comes out
-  // sorted, and a constant already last in a list is not added to it again.
-  const size_t itemCount = static_cast<size_t>(items_.size());
-  std::vector<int32_t> lastConstant(itemCount, 0);
-  offsets_.assign(itemCount + 1, 0);
-  auto forEachPosting = [&](auto&& add) {
-    for (int32_t j = 1; j <= count; ++j) {
-      for (int32_t k = values.first[static_cast<size_t>(j) - 1]; k < values.first[static_cast<size_t>(j)]; ++k) {
-        const size_t item = static_cast<size_t>(values.numbers[static_cast<size_t>(k)]);
-        if (expansions.always[item]) always[static_cast<size_t>(j)] = 1;
-        for (int32_t e = expansions.first[item]; e < expansions.first[item + 1]; ++e) {
-          const size_t expanded = static_cast<size_t>(expansions.numbers[static_cast<size_t>(e)]);
-          if (lastConstant[expanded] == j) continue;
-          lastConstant[expanded] = j;
-          add(expanded, j);
+  // The postings by counting: first the length of each item's list, then the lists, the
+  // constants visited in ascending order both times so that each list comes out sorted. A
+  // constant already last in a list is not added again.
+  // Most constants bring one item of their own (a name), the rest is shared.
+  const size_t expected = static_cast<size_t>(std::max<int32_t>(count, 0)) * 2 + 1024;
+  ItemExpansions expansions(items_, expected);
+  std::vector<int32_t> last;  // per item: the constant last counted, then the next place to fill
+  last.reserve(expected);
+  offsets_.reserve(expected + 1);
+  offsets_.push_back(0);
+  forEachValueItem(
+      constants, count,
+      [&](int32_t j, std::string_view item) {
+        const int32_t id = expansions.add(item);
+        if (expansions.unresolved(id)) setAlways(j);
+        if (last.size() < static_cast<size_t>(items_.size())) {
+          last.resize(static_cast<size_t>(items_.size()), 0);
+          offsets_.resize(last.size() + 1, 0);
         }
-      }
-    }
-  };
-  forEachPosting([&](size_t item, int32_t) { ++offsets_[item + 1]; });
+        expansions.forEachPlain(id, [&](int32_t e) {
+          if (last[static_cast<size_t>(e)] == j) return;
+          last[static_cast<size_t>(e)] = j;
+          ++offsets_[static_cast<size_t>(e) + 1];
+        });
+      },
+      setAlways);
   for (size_t i = 1; i < offsets_.size(); ++i) offsets_[i] += offsets_[i - 1];
   constants_.resize(static_cast<size_t>(offsets_.back()));
-  std::vector<int32_t> next(offsets_.begin(), offsets_.end() - 1);
-  std::fill(lastConstant.begin(), lastConstant.end(), 0);
-  forEachPosting([&](size_t item, int32_t j) { constants_[static_cast<size_t>(next[item]++)] = j; });
+  std::copy(offsets_.begin(), offsets_.end() - 1, last.begin());
+  forEachValueItem(
+      constants, count,
+      [&](int32_t j, std::string_view item) {
+        expansions.forEachPlain(items_.find(item), [&](int32_t e) {
+          int32_t& next = last[static_cast<size_t>(e)];
+          if (next > offsets_[static_cast<size_t>(e)] && constants_[static_cast<size_t>(next) - 1] == j) return;
+          constants_[static_cast<size_t>(next++)] = j;
+        });
+      },
+      [](int32_t) {});
 
   for (int32_t j = 1; j <= count; ++j) {
     if (always[static_cast<size_t>(j)]) always_.push_back(j);
   }
+}
+
+void ConstantIndex::sortItems() const {
+  if (itemsSorted_) return;
   for (int32_t i = 0; i < items_.size(); ++i) {
     if (offsets_[static_cast<size_t>(i) + 1] > offsets_[static_cast<size_t>(i)]) sorted_.push_back(i);
   }
   std::sort(sorted_.begin(), sorted_.end(),
             [this](int32_t a, int32_t b) { return items_.text(a) < items_.text(b); });
+  itemsSorted_ = true;
 }
 
 ConstantIndex::Postings ConstantIndex::postingsOf(std::string_view item) const {
@@ -188,6 +150,7 @@ ConstantIndex::Postings ConstantIndex::postingsOf(std::string_view item) const {
 }
 
 void ConstantIndex::appendMatching(std::string_view wildcardItem, std::vector<int32_t>& out) const {
+  sortItems();
   // A plain item matches only when it agrees with the characters before the first wildcard,
   // so only the items that begin with them are tried.
   const std::string_view prefix = wildcardItem.substr(0, wildcardItem.find_first_of("*?"));

@@ -45,13 +45,16 @@ class ConstantIndex {
   };
   Postings postingsOf(std::string_view item) const;
   void appendMatching(std::string_view wildcardItem, std::vector<int32_t>& out) const;
+  /// Orders the items with constants by their texts, once, when a wildcard first asks for it.
+  void sortItems() const;
 
   int32_t count_;
-  ItemIds items_;                  // value items and their synonyms, as views
-  std::vector<int32_t> offsets_;   // item number -> start in constants_
+  ItemIds items_;                   // value items and their synonyms, as views
+  std::vector<int32_t> offsets_;    // item number -> start in constants_
   std::vector<int32_t> constants_;  // constants, grouped by item number
-  std::vector<int32_t> sorted_;    // item numbers with constants, in the order of their texts
-  std::vector<int32_t> always_;    // constants with wildcard items, "|" names or unresolved items
+  std::vector<int32_t> always_;     // constants with wildcard items, "|" names or unresolved items
+  mutable std::vector<int32_t> sorted_;  // item numbers with constants, in the order of their texts
+  mutable bool itemsSorted_ = false;
 };
 
 /// Applies override records to the values of the constants.
