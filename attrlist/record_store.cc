@@ -12,27 +12,12 @@ namespace attrlist {
 RecordStore::RecordStore(int32_t maxEntries, int32_t maxAttributes, int32_t maxCharacters)
     : maxEntries_(maxEntries), maxAttributes_(maxAttributes), maxCharacters_(maxCharacters) {}
 
-namespace {
-
-// Asks the system to back the whole 2 MB blocks of a large reserved buffer with large pages:
-// filling a store of millions of characters page by small page costs a fault per 4 KB, which
-// on some machines is the larger part of reading a big file. Only a request: it changes no
-// content and may be refused.
 void adviseLargePages(const void* data, size_t bytes) {
   constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
   const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
   const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
-
-template <typename Buffer>
-void reserveLarge(Buffer& buffer, size_t elements) {
-  if (elements <= buffer.capacity()) return;
-  buffer.reserve(elements);
-  adviseLargePages(buffer.data(), buffer.capacity() * sizeof(buffer[0]));
-}
-
-}  // namespace
 
 void RecordStore::reserve(int32_t entries, int32_t attributes, int32_t characters) {
   auto room = [](size_t used, int32_t wanted, int32_t capacity) {

@@ -7,6 +7,7 @@
 #ifndef ATTRLIST_RECORD_STORE_H_
 #define ATTRLIST_RECORD_STORE_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,21 @@ class RecordStore {
   std::vector<int32_t> nameLength_;
   std::string pool_;
 };
+
+/// Asks the system to back the whole 2 MB blocks of a large buffer with large pages: filling
+/// a table of millions of bytes page by small page costs a fault per 4 KB, which on some
+/// machines is the larger part of reading a big file. Only a request: it changes no content and
+/// may be refused. The stores ask it for the room they reserve.
+void adviseLargePages(const void* data, size_t bytes);
+
+/// Reserves room for `elements` in a vector or string (nothing when it has the room already)
+/// and asks large pages for it.
+template <typename Buffer>
+void reserveLarge(Buffer& buffer, size_t elements) {
+  if (elements <= buffer.capacity()) return;
+  buffer.reserve(elements);
+  adviseLargePages(buffer.data(), buffer.capacity() * sizeof(buffer[0]));
+}
 
 }  // namespace attrlist
 

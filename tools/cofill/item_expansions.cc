@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "recio.h"
+#include "record_store.h"
 #include "run_tables.h"
 #include "synonym_index.h"
 
@@ -13,7 +14,9 @@ bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::stri
 
 }  // namespace
 
-ItemExpansions::ItemExpansions(ItemIds& items, size_t expected) : items_(items) { marks_.reserve(expected); }
+ItemExpansions::ItemExpansions(ItemIds& items, size_t expected) : items_(items) {
+  attrlist::reserveLarge(marks_, expected);
+}
 
 int32_t ItemExpansions::add(std::string_view item) {
   const int32_t id = items_.intern(item);

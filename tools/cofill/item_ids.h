@@ -29,12 +29,15 @@ class ItemIds {
 
  private:
   static uint64_t hashOf(std::string_view item);
+  size_t firstSlot(uint64_t hash) const;
   size_t slotOf(std::string_view item) const;
+  void resetSlots(size_t slots);
   void grow();
 
   std::vector<std::string_view> texts_;
   std::vector<int32_t> slots_;  // -1: empty; else an item number
   size_t mask_ = 0;
+  int shift_ = 64;  // 64 minus the bits of a slot number
 };
 
 }  // namespace cofill

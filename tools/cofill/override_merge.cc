@@ -94,8 +94,8 @@ ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t cou
   const size_t expected = static_cast<size_t>(std::max<int32_t>(count, 0)) * 2 + 1024;
   ItemExpansions expansions(items_, expected);
   std::vector<int32_t> last;  // per item: the constant last counted, then the next place to fill
-  last.reserve(expected);
-  offsets_.reserve(expected + 1);
+  attrlist::reserveLarge(last, expected);
+  attrlist::reserveLarge(offsets_, expected + 1);
   offsets_.push_back(0);
   forEachValueItem(
       constants, count,
@@ -114,6 +114,7 @@ ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t cou
       },
       setAlways);
   for (size_t i = 1; i < offsets_.size(); ++i) offsets_[i] += offsets_[i - 1];
+  attrlist::reserveLarge(constants_, static_cast<size_t>(offsets_.back()));
   constants_.resize(static_cast<size_t>(offsets_.back()));
   std::copy(offsets_.begin(), offsets_.end() - 1, last.begin());
   forEachValueItem(
