@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "attribute_views.h"
 #include "list_forms.h"
 #include "matching.h"
 #include "recio.h"
@@ -68,8 +69,9 @@ bool keyInGroupOf(std::string_view key, std::string_view candidateKey) {
 
 // Whether candidate attribute k satisfies a pattern attribute with key `key` and the value
 // given by its items (`patternIsStar` when the value is exactly "*").
+template <class List>
 bool satisfies(std::string_view key, bool patternIsStar, const std::string_view* patternItems,
-               int32_t patternCount, const UnpackedList& candidate, int32_t k) {
+               int32_t patternCount, const List& candidate, int32_t k) {
   char buffer[kTextLength];
   NameMarks marks;
   const std::string_view candidateKey = cleanedKey(candidate.name(k), buffer, marks);
@@ -83,7 +85,9 @@ bool satisfies(std::string_view key, bool patternIsStar, const std::string_view*
   return namesMatchAsSets(patternItems, patternCount, items, count);
 }
 
-bool fitsPattern(const UnpackedList& pattern, const UnpackedList& candidate) {
+// Works on the slot form and on attribute views alike: both give name(i) and value(i).
+template <class List>
+bool fitsPattern(const List& pattern, const List& candidate) {
   recio::checkBound(pattern.count, 0, kMaxAttributes);
   recio::checkBound(candidate.count, 0, kMaxAttributes);
   std::array<bool, kMaxAttributes> taken{};
@@ -111,7 +115,8 @@ bool fitsPattern(const UnpackedList& pattern, const UnpackedList& candidate) {
   return satisfied >= pattern.count;
 }
 
-bool anyNameHolds(const UnpackedList& list, char mark) {
+template <class List>
+bool anyNameHolds(const List& list, char mark) {
   recio::checkBound(list.count, 0, kMaxAttributes);
   for (int32_t k = 0; k < list.count; ++k) {
     if (list.name(k).find(mark) != std::string_view::npos) return true;
@@ -199,6 +204,14 @@ void SIMSHT(const UnpackedList& pattern, const UnpackedList& candidate, Answer& 
   ans = kNo;
   if (anyNameHolds(candidate, '~')) return;
   if (fitsPattern(pattern, candidate)) ans = kYes;
+}
+
+bool fitsTemplate(const AttributeViews& pattern, const AttributeViews& candidate) {
+  return fitsPattern(pattern, candidate);
+}
+
+bool fitsTemplateRefusingTilde(const AttributeViews& pattern, const AttributeViews& candidate) {
+  return !anyNameHolds(candidate, '~') && fitsPattern(pattern, candidate);
 }
 
 void SRIMPA(const UnpackedList& list1, const UnpackedList& list2, Answer& ans) {

@@ -10,6 +10,8 @@
 
 namespace attrlist {
 
+struct AttributeViews;
+
 /// ANS := "da" when every attribute of `pattern` is satisfied by its own attribute of
 /// `candidate`: an empty pattern value, or "@" or "|" in the pattern name, asks for nothing;
 /// otherwise a free candidate attribute (not marked "@") whose name group holds the pattern
@@ -20,6 +22,10 @@ void SIMSH1(const UnpackedList& pattern, const UnpackedList& candidate, Answer& 
 /// "no" when any candidate name holds "~"; otherwise the answer of SIMSH1.
 void SIMSHT(const UnpackedList& pattern, const UnpackedList& candidate, Answer& ans);
 
+/// SIMSH1 on records unpacked as views: true for "da".
+bool fitsTemplate(const AttributeViews& pattern, const AttributeViews& candidate);
+/// SIMSHT on records unpacked as views: true for "da".
+bool fitsTemplateRefusingTilde(const AttributeViews& pattern, const AttributeViews& candidate);
 /// Compares list 1 and list 2 position by position (list 2's count): positions with both
 /// values empty, an empty name, or "@" or "|" in a name pass; the others' values must match as
 /// sets.

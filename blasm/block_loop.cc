@@ -101,9 +101,9 @@ void readGeneMaps(BlasmRun& run) {
 }
 
 void runBlockLoop(BlasmRun& run, const AssemblyHook& assemble) {
-  run.idr = 0;
-  run.idp = 0;
-  run.constantsTotal = 0;
+  run.model.idr = 0;
+  run.model.idp = 0;
+  run.model.constantsTotal = 0;
   for (run.k = 1; run.k <= run.blockCount; ++run.k) {
     run.blockTable.fetch(run.k, run.workRecord);
     readGeneMaps(run);

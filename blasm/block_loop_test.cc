@@ -57,9 +57,13 @@ TEST(BlockLoop, ExampleGeneListHoldsEveryGeneOfEveryBlockThenTheClosingLine) {
                 // block 3: STROKA(++) is no number request
                 geneLine(kGamma + ",GEN(g1),Str(s1),ROLE(act),STROKA(++)"),
                 geneLine(kGamma + ",GEN(g2),STROKA(++)"),
+                // block 4: its own attributes are all "-" names; only the template's KIND passes
+                geneLine("KIND(gene),GEN(g1),Str(s1),ROLE(act)"),
+                geneLine("KIND(gene),GEN(g2)"),
                 " '<B(++++)>'     {gg}",
             }));
-  EXPECT_EQ(dir.read("model.txt"), fileLines({"  {bb}             <B(++++)>. model_end"}));
+  // The assembled blocks come before it; the model text's last line closes the model.
+  EXPECT_EQ(blasm_testing::lastLine(dir.read("model.txt")), "  {bb}             <B(++++)>. model_end\r\n");
 }
 
 TEST(BlockLoop, ModeDaEndsTheRunAfterTheBlockLoop) {

@@ -30,6 +30,29 @@ constexpr StoreBounds kExtensionBounds{10000, 1000000, 960000};
 /// Constant records of the current constants group.
 constexpr StoreBounds kConstantBounds{10000, 1000000, 960000};
 
+/// Assembled products of one assembly pass.
+constexpr StoreBounds kBlockProductBounds{25000, 2500000, 960000};
+/// Assembled constants of one assembly pass.
+constexpr StoreBounds kBlockConstantBounds{10000, 1000000, 960000};
+/// Model products: the distinct assembled products of the counted blocks.
+constexpr StoreBounds kModelProductBounds{25000, 2500000, 2400000};
+/// Model constants: the assembled constants of the counted blocks.
+constexpr StoreBounds kModelConstantBounds{50000, 5000000, 28800000};
+/// Header records of the counted blocks, for the block file.
+constexpr StoreBounds kBlockHeaderBounds{50000, 5000000, 4800000};
+
+/// Entries of METKA, IREJM, NPC and KPC; NPC and KPC take one entry more than the counted blocks.
+constexpr size_t kStructureEntries = 50000;
+/// Entries of NPM: products of all counted blocks.
+constexpr size_t kProductPointerEntries = 300000;
+/// Entries of CVAL: values of the model constants.
+constexpr size_t kConstantValueEntries = 300000;
+
+/// Allele marks per record group: section products and constant records each.
+constexpr size_t kAlleleMarkEntries = 10000;
+/// Active allele products one section may hold.
+constexpr int kMaxActiveAlleles = 10;
+
 /// Numbered-block flags, one per block-list record.
 constexpr size_t kNumberedFlagCount = 25000;
 /// Values of one constants group.

@@ -4,6 +4,7 @@
 
 #include "block_loop.h"
 #include "control_head.h"
+#include "extension_walk.h"
 #include "input_lists.h"
 
 namespace blasm {
@@ -28,7 +29,7 @@ void runPhases(BlasmRun& run, const AssemblyHook& assemble) {
 
 void BLASM() {
   auto run = std::make_unique<BlasmRun>();
-  runPhases(*run, [](BlasmRun&) {});
+  runPhases(*run, assembleGroupPair);
 }
 
 }  // namespace blasm

@@ -27,7 +27,7 @@ using blasm_testing::WorkDir;
 std::vector<std::string> controlEcho() {
   std::vector<std::string> lines;
   auto add = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
-  add(echoLines({field("marker.txt", 479), field("<da>", 12)}));
+  add(echoLines({field("marker.txt", 479), field("<no>", 12)}));
   for (const char* dict : {"valsyn", "namesyn"}) {
     add(echoLines({field(std::string(dict) + ".txt", 479)}));
     add(echoLines({field(std::string(dict) + ".lst", 479), field("<da>", 128)}));
@@ -66,6 +66,7 @@ TEST(InputLists, ExampleListingsHoldEveryRecordInNameTableOrder) {
                 " '<NAME(alpha),MAP_ADRES%(map1.txt,,map2.txt),MOD_ADRES(tpl1.txt),KIND(gene),STROKA(         1)>'",
                 " '<NAME(beta),MAP_ADRES-(map2.txt),MOD_ADRES%(tpl1.txt,tpl2.txt),KIND(regulator)>'",
                 " '<NAME(gamma),MAP_ADRES(map1.txt),MOD_ADRES(tpl1.txt),KIND(gene),STROKA(++)>'",
+                " '<NAME-(delta),MAP_ADRES-(map1.txt),MOD_ADRES-(tpl3.txt),KIND(gene),PC-(a,b,c)>'",
                 " '<NAME(++++),MOD_ADRES(tpl1.txt),KIND(gene)>'",
             }));
 }
@@ -84,6 +85,7 @@ TEST(InputLists, ExampleConsoleEchoesEveryNameInOrder) {
   add(copyEcho);
   add(mapEcho("map2.txt"));  // block 2
   add(mapEcho("map1.txt"));  // block 3
+  add(mapEcho("map1.txt"));  // block 4
   EXPECT_EQ(r.out, joinLines(expected));
 }
 

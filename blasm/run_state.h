@@ -10,6 +10,7 @@
 #include "capacities.h"
 #include "copy_names.h"
 #include "fixed_text.h"
+#include "model_tables.h"
 #include "record_store.h"
 
 namespace blasm {
@@ -17,12 +18,6 @@ namespace blasm {
 using attrlist::PackedList;
 using attrlist::RecordStore;
 using attrlist::Text;
-
-/// A record store with the bounds of one of the translator's tables.
-inline RecordStore makeStore(const StoreBounds& b) {
-  return RecordStore(static_cast<int32_t>(b.entries), static_cast<int32_t>(b.attributes),
-                     static_cast<int32_t>(b.characters));
-}
 
 /// What the current template section hands to block assembly.
 struct SectionRecords {
@@ -70,10 +65,8 @@ struct BlasmRun {
   int32_t geneCount = 0;
   SectionRecords section;
 
-  // Counters of block assembly, zero before the first block.
-  int32_t idr = 0;
-  int32_t idp = 0;
-  int32_t constantsTotal = 0;
+  // The assembled model: counters, structure tables, model stores, block headers.
+  ModelTables model;
 
   /// True when block `n` (1-based) asked for its sequence number.
   bool isNumbered(int32_t n) const { return numbered[static_cast<size_t>(n - 1)] == 1; }

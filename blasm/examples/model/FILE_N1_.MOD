@@ -1,4 +1,4 @@
-'marker.txt' '<da>'
+'marker.txt' '<no>'
 'valsyn.txt' 'valsyn.lst' '<da>'
 'namesyn.txt' 'namesyn.lst' '<da>'
 'library.txt' 'library.lst' '<da>'
