@@ -46,6 +46,13 @@ std::string fileLines(const std::vector<std::string>& lines) { return tools::tes
 
 std::string lastLine(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
 
+std::string expectedFile(const std::string& name) {
+  std::ifstream f(fs::path(BLASM_EXPECTED_DIR) / name, std::ios::binary);
+  std::ostringstream content;
+  content << f.rdbuf();
+  return content.str();
+}
+
 std::vector<std::string> mapEcho(const std::string& name) { return echoLines({field(name, 479), " =map_file"}); }
 
 std::vector<std::string> plainBlocks(int count) {
