@@ -68,8 +68,10 @@ TEST(BlockLoop, ExampleGeneListHoldsEveryGeneOfEveryBlockThenTheClosingLine) {
 
 TEST(BlockLoop, ModeDaEndsTheRunAfterTheBlockLoop) {
   Description d = Description::example();
+  d.control[0] = "'marker.txt' '<da>'";
   d.control.resize(8);  // records 9 and 10 are never read in this mode
-  d.files.erase("FILE_N2_.MOD");  // an open of it would leave it behind, created empty
+  // An open of these would leave them behind, created empty.
+  for (const char* name : {"FILE_N2_.MOD", "init.txt", "print.txt"}) d.files.erase(name);
   WorkDir dir;
   d.writeTo(dir);
   const RunResult r = dir.runBlasm();

@@ -53,6 +53,13 @@ constexpr size_t kAlleleMarkEntries = 10000;
 /// Active allele products one section may hold.
 constexpr int kMaxActiveAlleles = 10;
 
+/// Records of the initial-value file and of the print-selection file, each.
+constexpr StoreBounds kSelectionFileBounds{25000, 2500000, 2400000};
+/// Initial values: one per model product.
+constexpr size_t kInitialValueEntries = 25000;
+/// Print entries: model product numbers selected for printing.
+constexpr size_t kPrintEntries = 2500;
+
 /// Numbered-block flags, one per block-list record.
 constexpr size_t kNumberedFlagCount = 25000;
 /// Values of one constants group.

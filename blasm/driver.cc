@@ -5,6 +5,8 @@
 #include "block_loop.h"
 #include "control_head.h"
 #include "extension_walk.h"
+#include "model_files.h"
+#include "selections.h"
 #include "input_lists.h"
 
 namespace blasm {
@@ -22,9 +24,12 @@ void runPhases(BlasmRun& run, const AssemblyHook& assemble) {
   // Phase 8: records 7 and 8 and the block loop.
   readOutputRecords(run);
   runBlockLoop(run, assemble);
-  // Mode "<da>" ends the run here; initial values, print selection and the model files join
-  // the run after this point.
+  // Mode "<da>" ends the run here.
   if (run.earlyEnd()) return;
+  // Phases 9 and 10: initial values and print selection; phase 11: the model files.
+  readInitialValues(run);
+  readPrintSelection(run);
+  writeModelFiles(run);
 }
 
 void BLASM() {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "inherit.h"
+#include "input_record.h"
 #include "recio.h"
 #include "record_files.h"
 #include "record_ops.h"
@@ -15,31 +16,6 @@ namespace blasm {
 namespace {
 
 constexpr std::string_view kLibraryTag = "     {bl}";
-
-// The three items of records 4 to 6 and their echo. The block template's listing name is held
-// in a short field for its echo, but read and opened at its full length so that a long name is
-// never cut into another file's name.
-struct InputRecord {
-  Text<kFileNameLength> name;
-  Text<kFileNameLength> listing;
-  Text<kFlagLength> flag;
-
-  void read() { recio::read(kControlUnit, {name, listing, flag}); }
-  void echo(size_t listingEchoLength) const {
-    recio::write(recio::kConsole, {name});
-    const size_t shown = std::max(listingEchoLength, listing.trimmed().size());
-    recio::write(recio::kConsole, {listing.view().substr(0, shown), flag});
-  }
-  bool listed() const { return flagOn(flag.view()); }
-  void open(int unit) const {
-    recio::open(unit, name.view());
-    if (listed()) recio::open(kListingUnit, listing.view());
-  }
-  void close(int unit) const {
-    recio::close(unit);
-    if (listed()) recio::close(kListingUnit);
-  }
-};
 
 }  // namespace
 

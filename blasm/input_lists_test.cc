@@ -43,6 +43,19 @@ std::vector<std::string> controlEcho() {
   return lines;
 }
 
+// The console lines after the block loop: records 9 and 10, then the six model file names.
+std::vector<std::string> closingEcho() {
+  std::vector<std::string> lines;
+  auto add = [&](const std::vector<std::string>& more) { lines.insert(lines.end(), more.begin(), more.end()); };
+  for (const char* list : {"init", "print"}) {
+    add(echoLines({field(std::string(list) + ".txt", 479)}));
+    add(echoLines({field(std::string(list) + ".lst", 479), field("<da>", 128)}));
+  }
+  for (const char* name : {"runpar.dat", "struct.dat", "products.dat", "const.dat", "printctl.dat", "blockhdr.dat"})
+    add(echoLines({field(name, 479)}));
+  return lines;
+}
+
 TEST(InputLists, ExampleListingsHoldEveryRecordInNameTableOrder) {
   WorkDir dir;
   Description::example().writeTo(dir);
@@ -86,6 +99,7 @@ TEST(InputLists, ExampleConsoleEchoesEveryNameInOrder) {
   add(mapEcho("map2.txt"));  // block 2
   add(mapEcho("map1.txt"));  // block 3
   add(mapEcho("map1.txt"));  // block 4
+  add(closingEcho());
   EXPECT_EQ(r.out, joinLines(expected));
 }
 
@@ -189,7 +203,10 @@ TEST(InputLists, TemplateHoldingTheEndMarkerEndsTheListAtItsFirstRecord) {
             fileLines({" '<NAME(alpha),MAP_ADRES%(map1.txt,,map2.txt),MOD_ADRES(tpl1.txt),STROKA(         1),MARK(++++)>'"}));
   EXPECT_EQ(dir.read("genes.lst"), fileLines({" '<B(++++)>'     {gg}"}));
   EXPECT_EQ(dir.read("model.txt"), fileLines({"  {bb}             <B(++++)>. model_end"}));
-  EXPECT_EQ(r.out, joinLines(controlEcho()));
+  std::vector<std::string> expected = controlEcho();
+  const std::vector<std::string> closing = closingEcho();
+  expected.insert(expected.end(), closing.begin(), closing.end());
+  EXPECT_EQ(r.out, joinLines(expected));
 }
 
 class OffFlags : public ::testing::TestWithParam<std::string> {};

@@ -30,6 +30,13 @@ struct SectionRecords {
   std::vector<double> values;     ///< value i of the i-th constant record of the group
 };
 
+/// The initial values and the print selection of the model products.
+struct Selections {
+  BoundedTable<double> init{kInitialValueEntries};  ///< INIT: initial value of model product j
+  int32_t kprint = 0;                               ///< KPRINT: print entries used
+  BoundedTable<int32_t> nprint{kPrintEntries};      ///< NPRINT: model product of print entry i
+};
+
 /// One run of the translator.
 struct BlasmRun {
   // Values of records 1 to 3 and their files.
@@ -67,6 +74,7 @@ struct BlasmRun {
 
   // The assembled model: counters, structure tables, model stores, block headers.
   ModelTables model;
+  Selections selections;
 
   /// True when block `n` (1-based) asked for its sequence number.
   bool isNumbered(int32_t n) const { return numbered[static_cast<size_t>(n - 1)] == 1; }

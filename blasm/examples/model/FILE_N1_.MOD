@@ -6,5 +6,5 @@
 'blocks.txt' 'blocks.lst' '<da>'
 'genes.lst' '<da>'
 'model.txt' '<da>'
-'init.txt' 'init.lst' '<no>'
-'print.txt' 'print.lst' '<no>'
+'init.txt' 'init.lst' '<da>'
+'print.txt' 'print.lst' '<da>'
