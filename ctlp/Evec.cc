@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <sstream>
@@ -54,8 +53,7 @@ void ReadTimes(std::istream& in, std::vector<double>& times) {
 template <typename Read>
 bool ReadDataFile(const std::string& file_name, const char* failure, Read read) {
   try {
-    std::error_code error;
-    if (std::filesystem::exists(file_name, error) && !IsRegularFile(file_name)) {
+    if (IsNonRegularFile(file_name)) {
       CTLP_REPORT("Data file is not a regular file: ", file_name);
       return false;
     }
@@ -70,6 +68,19 @@ bool ReadDataFile(const std::string& file_name, const char* failure, Read read) 
     CTLP_REPORT(failure, file_name);
     return false;
   }
+}
+
+// How much of a too long result line its report shows.
+constexpr std::size_t kMaxLineShown = 1023;
+
+// Reads one line of the result file, at most kMaxResultLine characters of it: false at the end
+// of the file and for a longer line (then `line` holds more than kMaxResultLine characters and
+// the stream fails, so that every scan after it ends).
+bool ReadResultLine(std::istream& in, std::string& line) {
+  if (!ReadRawLine(in, line, kMaxResultLine)) return false;
+  if (line.size() <= kMaxResultLine) return true;
+  in.setstate(std::ios::failbit);
+  return false;
 }
 
 }  // namespace
@@ -120,16 +131,20 @@ bool CEvar::ReadResult(std::istream& in, std::streampos start, TimeMap& target) 
     in.setstate(std::ios::failbit);
   else
     in.seekg(start);
-  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');  // the fourth line
+  std::string row;
+  ReadResultLine(in, row);  // the fourth line
   std::vector<double> times;
   AddTimes(times);
   // A time list may repeat a time or stand in any order: its points are the distinct times.
   std::sort(times.begin(), times.end());
   times.erase(std::unique(times.begin(), times.end()), times.end());
-  std::string row;
   for (double t : times) {
     for (;;) {
-      if (!ReadRawLine(in, row)) {
+      if (!ReadResultLine(in, row)) {
+        if (row.size() > kMaxResultLine) {
+          CTLP_REPORT("Parser: Intup line is too big", row.substr(0, kMaxLineShown));
+          return false;
+        }
         CTLP_REPORT("Parser: Can't find necessary time value", t);
         return false;
       }
@@ -402,9 +417,9 @@ bool HasResultRow(std::istream& in, std::streampos start) {
   in.clear();
   if (start == std::streampos(-1)) return false;
   in.seekg(start);
-  in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');  // the fourth line
   std::string row;
-  while (ReadRawLine(in, row)) {
+  ReadResultLine(in, row);  // the fourth line
+  while (ReadResultLine(in, row)) {
     if (row.find_first_not_of(" \t\r") == std::string::npos) continue;
     std::istringstream fields(row);
     double time = 0.0;
@@ -422,13 +437,22 @@ bool CEvec::ReadInto(const std::string& result_file, TimeMap CEvar::*target) {
     return true;
   });
   resultRows = false;
-  std::ifstream in(result_file, std::ios::binary);
-  if (!in) {
+  // A directory, device or pipe in the result file's place is no result (a pipe would block the
+  // open, a device never end).
+  std::ifstream in;
+  if (!IsNonRegularFile(result_file)) in.open(result_file, std::ios::binary);
+  if (!in.is_open()) {
     CTLP_REPORT("Can't open file", result_file);
     return false;
   }
   try {
-    for (int i = 0; i < 3; ++i) in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    std::string header;
+    for (int i = 0; i < 3 && ReadResultLine(in, header);) ++i;
+    if (header.size() > kMaxResultLine) {
+      CTLP_REPORT("Parser: Intup line is too big", header.substr(0, kMaxLineShown));
+      return false;
+    }
+    in.clear();  // a file of fewer lines leaves nothing to read after them
     std::streampos start = in.tellg();
     resultRows = HasResultRow(in, start);
     return ForEach([&](CEvar& v) { return v.ReadResult(in, start, v.*target); });

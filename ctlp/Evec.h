@@ -19,6 +19,10 @@ using TimeMap = std::map<CReal, CReal>;
 /// What a variable whose result rows are missing contributes: more than any real fit.
 constexpr double kFailedValue = 1e30;
 
+/// The longest line of the result file that is read: a longer one ends the scan with a report,
+/// so that memory stays bounded whatever the model wrote.
+constexpr std::size_t kMaxResultLine = 1 << 20;
+
 /// The longest declaration or control-variable line the declaration readers take.
 constexpr std::size_t kMaxDeclarationLine = 511;
 

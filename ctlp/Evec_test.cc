@@ -1,8 +1,10 @@
 #include "Evec.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
+#include <filesystem>
 #include <sstream>
 
 #include "testing/test_support.h"
@@ -298,6 +300,44 @@ TEST_F(ReadResultTest, ShortRowOrMissingFileOrNoRows) {
     EXPECT_FALSE(evec.ReadResults("res"));
     EXPECT_TRUE(evec.measured[0].currentRun.empty());
     EXPECT_EQ(console.masked(), c.reports);
+  }
+}
+
+// Whatever stands in the result file's place, the read ends with a report and bounded memory:
+// a row or header line past the limit, a device that never ends, a pipe, a directory.
+TEST_F(ReadResultTest, ResultFilesThatCannotBeReadInBoundedMemory) {
+  const std::string long_row = "1.0 " + std::string(kMaxResultLine, '7') + "\n";
+  struct Case {
+    std::string setup;    // "file", "zero", "fifo" or "dir"
+    std::string content;  // of the file
+    std::string reports;
+  } cases[] = {
+      {"file", "h\nh\nh\nh\n" + long_row,
+       Report("Parser: Intup line is too big", long_row.substr(0, 1023))},
+      {"file", std::string(kMaxResultLine + 5, 'h') + "\nh\nh\nh\n1.0 5\n",
+       Report("Parser: Intup line is too big", std::string(1023, 'h'))},
+      {"zero", "", Report("Can't open file", "res")},
+      {"fifo", "", Report("Can't open file", "res")},
+      {"dir", "", Report("Can't open file", "res")},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all("res");
+    if (c.setup == "file") WriteFile("res", c.content);
+    if (c.setup == "zero") std::filesystem::create_symlink("/dev/zero", "res");
+    if (c.setup == "fifo") {
+      ASSERT_EQ(::mkfifo("res", 0600), 0);
+    }
+    if (c.setup == "dir") std::filesystem::create_directory("res");
+    CapturedConsole console;
+    CEvec evec;
+    CEvarExp m;
+    m.index = 0;
+    m.measured = {{1.0, 1}};
+    evec.measured = {m};
+    EXPECT_FALSE(evec.ReadResults("res")) << c.setup;
+    EXPECT_FALSE(evec.resultRows) << c.setup;
+    EXPECT_TRUE(evec.measured[0].currentRun.empty());
+    EXPECT_EQ(console.masked(), c.reports) << c.setup;
   }
 }
 
