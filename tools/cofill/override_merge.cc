@@ -103,7 +103,8 @@ ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t cou
         const int32_t id = expansions.add(item);
         if (expansions.unresolved(id)) setAlways(j);
         if (last.size() < static_cast<size_t>(items_.size())) {
-          last.resize(static_cast<size_t>(items_.size()), 0);
+          // Grown by halves, not by the one or few items just numbered.
+          last.resize(std::max(static_cast<size_t>(items_.size()), last.size() + last.size() / 2), 0);
           offsets_.resize(last.size() + 1, 0);
         }
         expansions.forEachPlain(id, [&](int32_t e) {
@@ -113,6 +114,7 @@ ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t cou
         });
       },
       setAlways);
+  offsets_.resize(static_cast<size_t>(items_.size()) + 1);
   for (size_t i = 1; i < offsets_.size(); ++i) offsets_[i] += offsets_[i - 1];
   attrlist::reserveLarge(constants_, static_cast<size_t>(offsets_.back()));
   constants_.resize(static_cast<size_t>(offsets_.back()));
