@@ -1,6 +1,7 @@
 #include "functional.h"
 
 #include <cmath>
+#include <limits>
 
 namespace gafit {
 
@@ -10,10 +11,8 @@ namespace {
 
 constexpr int kHeaderLines = 4;
 
-void skipLine(std::istream& in) {
-  std::string line;
-  std::getline(in, line);
-}
+// Skipped without being held, so that a header line of any length costs no memory.
+void skipLine(std::istream& in) { in.ignore(std::numeric_limits<std::streamsize>::max(), '\n'); }
 
 }  // namespace
 

@@ -313,6 +313,8 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
       {{"simprg", plain}, "model-run program '" + plain + "' is not executable"},
       {{"simprg", ""}, "option simprg is required"},
       {{"vrc_evol", ""}, "option vrc_evol is required"},
+      {{"etalon_file", "/dev/zero"}, "reference data file '/dev/zero' is not a regular file"},
+      {{"cfg", "/dev/zero"}, "parameter file '/dev/zero': bad value in record 1"},
       {{"popsize", "1"}, "population size must be at least 2"},
       // Taken as the largest int: far more entities than any machine holds.
       {{"popsize", "99999999999999999999"}, "population size 2147483647 cannot be allocated"},
@@ -379,6 +381,23 @@ TEST_F(GafitEndToEnd, MemoryRunningOutDuringTheEvolutionEndsWithStatusOne) {
   EXPECT_NE(run.out.find("Start optimization\n"), std::string::npos);
   EXPECT_EQ(modelRuns(), 3u);
   EXPECT_FALSE(dir.exists("value.inv"));
+}
+
+TEST_F(GafitEndToEnd, HeaderLineLargerThanTheMemoryIsSkippedWithoutBeingHeld) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit allows";
+#endif
+  identityProblem();
+  // A reference file of 144 MB of zero bytes (sparse on disk): one header line with no end,
+  // larger than the whole address space gafit may use.
+  ASSERT_EQ(truncate(dir.write("ref.txt", "").c_str(), off_t(144) << 20), 0);
+  GafitRun run = gafit(options({"seed", "5", "popsize", "2", "iter", "0"}), rlim_t(128) << 20);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(lines(run.err), (std::vector<std::string>{
+                                "gafit: functional is nan over 0 values; scored 1e+21",
+                                "gafit: functional is nan over 0 values; scored 1e+21",
+                                "gafit: no model run succeeded"}));
+  EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
 }
 
 TEST_F(GafitEndToEnd, FileSizeLimitIsAReportedWriteFailureNeverASignal) {

@@ -17,9 +17,13 @@ struct ParameterRecords {
   int badRecord = 0;  ///< 1-based number of the first record with a bad value; 0 when all are good.
 };
 
+/// The longest name or number a parameter file may hold.
+constexpr size_t kLongestToken = 4096;
+
 /// Reads white-space separated records ("name start lower upper" when `named`, else
 /// "start lower upper") to the end of `in`. A trailing incomplete record is dropped; a complete
-/// record whose number is not one finite decimal real stops the reading and sets `badRecord`.
+/// record whose number is not one finite decimal real stops the reading and sets `badRecord`, as
+/// does a token longer than kLongestToken (which is never held whole).
 ParameterRecords readParameterRecords(std::istream& in, bool named);
 
 }  // namespace gafit

@@ -58,5 +58,13 @@ TEST(ParameterFile, BadValueStopsWithItsRecordNumber) {
   expectRecords("a 1 0 2\nb c 0 2\n", true, {{"a"}, {1}, {0}, {2}, 2});
 }
 
+TEST(ParameterFile, OverlongTokenIsABadRecord) {
+  const std::string longest(kLongestToken, 'n');
+  expectRecords(longest + " 1 0 2\n", true, {{longest}, {1}, {0}, {2}, 0});
+  expectRecords("a 1 0 2\n" + longest + "n 1 0 2\n", true, {{"a"}, {1}, {0}, {2}, 2});
+  // Zero bytes, as a link to a device gives them: one endless token, refused, not held.
+  expectRecords(std::string(3 * kLongestToken, '\0'), false, {{}, {}, {}, {}, 1});
+}
+
 }  // namespace
 }  // namespace gafit

@@ -29,6 +29,11 @@ std::string startupRefusal(const GaulConfiguration& config) {
   for (const auto& file : files) {
     if (file.second->empty()) return std::string("option ") + file.first + " is required";
   }
+  // Read whole at every evaluation: a device or a pipe there could give an endless header line.
+  struct stat reference;
+  if (stat(config.referenceFile.c_str(), &reference) == 0 && !S_ISREG(reference.st_mode)) {
+    return "reference data file '" + config.referenceFile + "' is not a regular file";
+  }
   if (config.populationSize < 2) return "population size must be at least 2";
   if (!std::isfinite(config.crossoverRatio)) return "option pcross: value out of range";
   if (!std::isfinite(config.mutationRatio)) return "option pmut: value out of range";
