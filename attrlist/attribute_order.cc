@@ -2,8 +2,11 @@
 
 #include <array>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <string_view>
 
+#include "attribute_views.h"
 #include "recio.h"
 #include "run_tables.h"
 #include "synonym_index.h"
@@ -43,24 +46,16 @@ int32_t orderByScan(const SynonymIndex& index, std::string_view cleaned, char se
   return 0;
 }
 
-}  // namespace
-
-void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueLengths2,
-            Lengths& nameLengths2, char sep) {
-  for (size_t i = 0; i < names2.size(); ++i) {
-    names2[i].clear();
-    values2[i].clear();
-  }
-  valueLengths2.fill(0);
-  nameLengths2.fill(0);
+// The order number of each attribute of `list`: the first name-synonym entry whose first item
+// is its name without special characters; unmatched attributes follow all matched ones, in
+// input order.
+template <class List>
+void orderNumbers(const List& list, char sep, std::array<int32_t, kMaxAttributes>& order) {
   const int32_t n = list.count;
-  recio::checkBound(n, 0, kMaxAttributes);
   const SynonymTable& table = nameSynonymTable();
   const int32_t entries = table.count();
   const SynonymIndex* index = entries > 0 ? &table.index() : nullptr;
   const SpecialCharacterList& specials = specialCharacters();
-
-  std::array<int32_t, kMaxAttributes> order{};
   for (int32_t i = 0; i < n; ++i) {
     if (index == nullptr) break;
     char buffer[kTextLength];
@@ -74,11 +69,26 @@ void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueL
                                                : orderByScan(*index, cleaned, sep, malformed);
     if (malformed) stopOnMalformedTable();
   }
-  // Unmatched attributes follow all matched ones, in input order.
   int32_t next = entries;
   for (int32_t i = 0; i < n; ++i) {
     if (order[static_cast<size_t>(i)] == 0) order[static_cast<size_t>(i)] = ++next;
   }
+}
+
+}  // namespace
+
+void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueLengths2,
+            Lengths& nameLengths2, char sep) {
+  for (size_t i = 0; i < names2.size(); ++i) {
+    names2[i].clear();
+    values2[i].clear();
+  }
+  valueLengths2.fill(0);
+  nameLengths2.fill(0);
+  const int32_t n = list.count;
+  recio::checkBound(n, 0, kMaxAttributes);
+  std::array<int32_t, kMaxAttributes> order{};
+  orderNumbers(list, sep, order);
 
   // Selection: the lowest order number goes first; among equal ones the last position wins.
   for (int32_t i = 0; i < n; ++i) {
@@ -109,6 +119,46 @@ void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueL
 void PRSTAT(UnpackedList& list, UnpackedList& out, char sep) {
   PRSTAT(list, out.names, out.values, out.valueLengths, out.nameLengths, sep);
   out.count = list.count;
+}
+
+}  // namespace attrlist
+
+namespace attrlist {
+
+std::string orderedText(const PackedList& record) {
+  AttributeViews list;
+  viewAttributes(record, list);
+  const int32_t n = list.count;
+  std::array<int32_t, kMaxAttributes> order{};
+  orderNumbers(list, ',', order);
+  // The same selection as PRSTAT's, moving views instead of 480-character slots.
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t m = i;
+    int32_t r = order[static_cast<size_t>(i)];
+    for (int32_t j = i + 1; j < n; ++j) {
+      if (r >= order[static_cast<size_t>(j)]) {
+        m = j;
+        r = order[static_cast<size_t>(j)];
+      }
+    }
+    const size_t to = static_cast<size_t>(i);
+    const size_t from = static_cast<size_t>(m);
+    std::swap(list.names[to], list.names[from]);
+    std::swap(list.values[to], list.values[from]);
+    order[from] = order[to];
+  }
+  // Joined as SVRIMP joins.
+  std::string text = "<";
+  for (int32_t i = 0; i < n; ++i) {
+    const std::string_view name = list.names[static_cast<size_t>(i)];
+    const std::string_view value = list.values[static_cast<size_t>(i)];
+    if (name.empty() && value.empty()) continue;
+    text.append(name).append("(").append(value).append(")");
+    if (i + 1 < n) text += ',';
+  }
+  text += '>';
+  recio::checkBound(static_cast<long long>(text.size()), 0, kTextLength);
+  return text;
 }
 
 }  // namespace attrlist

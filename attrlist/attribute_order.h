@@ -2,6 +2,8 @@
 #ifndef ATTRLIST_ATTRIBUTE_ORDER_H_
 #define ATTRLIST_ATTRIBUTE_ORDER_H_
 
+#include <string>
+
 #include "attr_list.h"
 
 namespace attrlist {
@@ -15,6 +17,9 @@ namespace attrlist {
 /// (status 1). `sep` is the list separator (",").
 void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueLengths2,
             Lengths& nameLengths2, char sep);
+/// The normalised text of a record in name-synonym-table order: the text that unpacking,
+/// PRSTAT with "," and SVRIMP give, computed without the slot form.
+std::string orderedText(const PackedList& record);
 /// The same, into one unpacked list whose count is the input's count.
 void PRSTAT(UnpackedList& list, UnpackedList& out, char sep);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,40 @@ TEST_F(AttributeOrderDeathTest, MalformedEntryStopsWithTheErrorLine) {
     EXPECT_EXIT(ordered(unpack(c.record)), ::testing::ExitedWithCode(1), exactly(line + "\n")) << c.record;
     EXPECT_EQ(testing_util::readFile("unit.1"), line + "\r\n") << c.record;
   }
+}
+
+}  // namespace
+}  // namespace attrlist
+
+namespace attrlist {
+namespace {
+
+// The view form of the ordered text against the slot form it stands for, over random records
+// whose names repeat (ties), carry special characters, or are in no table entry.
+TEST(OrderedText, EqualsUnpackingOrderingAndJoining) {
+  resetRunTables();
+  specialCharacters().assign("%#");
+  fillSynonymTable(nameSynonymTable(), {"<SINONIM(B,BB)>", "<SINONIM(A)>", "<SINONIM(C,A)>", "<SINONIM(D)>"});
+  static const char* const kNames[] = {"A", "B", "C", "D%", "#A", "X", "Y", ""};
+  static const char* const kValues[] = {"1", "", "x,y", "q"};
+  std::mt19937 rng(99);
+  std::uniform_int_distribution<int> attrs(0, 7), name(0, 7), value(0, 3);
+  auto slots = std::make_unique<UnpackedList>();
+  auto ordered = std::make_unique<UnpackedList>();
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = "<";
+    const int n = attrs(rng);
+    for (int i = 0; i < n; ++i) text += std::string(i > 0 ? "," : "") + kNames[name(rng)] + "(" + kValues[value(rng)] + ")";
+    text += ">";
+    const PackedList record = testing_util::parse(text);
+    RZLJA1(record, *slots);
+    PRSTAT(*slots, *ordered, ',');
+    Field joined;
+    int32_t k = 0;
+    SVRIMP(*ordered, joined, k);
+    ASSERT_EQ(orderedText(record), std::string(joined.view().substr(0, static_cast<size_t>(k)))) << text;
+  }
+  resetRunTables();
 }
 
 }  // namespace

@@ -77,15 +77,7 @@ std::string joinStored(const PackedList& record) {
   return out;
 }
 
-std::string joinOrdered(const PackedList& record) {
-  static UnpackedList unpacked, ordered;
-  static Field text;
-  RZLJA1(record, unpacked);
-  PRSTAT(unpacked, ordered, ',');
-  int32_t k = 0;
-  SVRIMP(ordered, text, k);
-  return std::string(text.view().substr(0, static_cast<size_t>(k)));
-}
+std::string joinOrdered(const PackedList& record) { return orderedText(record); }
 
 std::string quoted(char quote, std::string_view text, std::string_view tag) {
   std::string line;
