@@ -75,6 +75,24 @@ void orderNumbers(const List& list, char sep, std::array<int32_t, kMaxAttributes
   }
 }
 
+// Selection by order number: the lowest goes first; among equal ones the last position wins.
+// `take(to, from)` puts the attribute at `from` in place `to`, the one at `to` going to `from`.
+template <class Take>
+void selectByOrder(std::array<int32_t, kMaxAttributes>& order, int32_t n, Take take) {
+  for (int32_t i = 0; i < n; ++i) {
+    int32_t m = i;
+    int32_t r = order[static_cast<size_t>(i)];
+    for (int32_t j = i + 1; j < n; ++j) {
+      if (r >= order[static_cast<size_t>(j)]) {
+        m = j;
+        r = order[static_cast<size_t>(j)];
+      }
+    }
+    take(static_cast<size_t>(i), static_cast<size_t>(m));
+    if (m != i) order[static_cast<size_t>(m)] = order[static_cast<size_t>(i)];
+  }
+}
+
 }  // namespace
 
 void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueLengths2,
@@ -90,30 +108,17 @@ void PRSTAT(UnpackedList& list, Fields& names2, Fields& values2, Lengths& valueL
   std::array<int32_t, kMaxAttributes> order{};
   orderNumbers(list, sep, order);
 
-  // Selection: the lowest order number goes first; among equal ones the last position wins.
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t m = i;
-    int32_t r = order[static_cast<size_t>(i)];
-    for (int32_t j = i + 1; j < n; ++j) {
-      if (r >= order[static_cast<size_t>(j)]) {
-        m = j;
-        r = order[static_cast<size_t>(j)];
-      }
-    }
-    const size_t to = static_cast<size_t>(i);
-    const size_t from = static_cast<size_t>(m);
+  selectByOrder(order, n, [&](size_t to, size_t from) {
     names2[to] = list.names[from];
     values2[to] = list.values[from];
     valueLengths2[to] = list.valueLengths[from];
     nameLengths2[to] = list.nameLengths[from];
-    if (m != i) {
-      list.names[from] = list.names[to];
-      list.values[from] = list.values[to];
-      list.valueLengths[from] = list.valueLengths[to];
-      list.nameLengths[from] = list.nameLengths[to];
-      order[from] = order[to];
-    }
-  }
+    if (from == to) return;
+    list.names[from] = list.names[to];
+    list.values[from] = list.values[to];
+    list.valueLengths[from] = list.valueLengths[to];
+    list.nameLengths[from] = list.nameLengths[to];
+  });
 }
 
 void PRSTAT(UnpackedList& list, UnpackedList& out, char sep) {
@@ -132,21 +137,10 @@ std::string orderedText(const PackedList& record) {
   std::array<int32_t, kMaxAttributes> order{};
   orderNumbers(list, ',', order);
   // The same selection as PRSTAT's, moving views instead of 480-character slots.
-  for (int32_t i = 0; i < n; ++i) {
-    int32_t m = i;
-    int32_t r = order[static_cast<size_t>(i)];
-    for (int32_t j = i + 1; j < n; ++j) {
-      if (r >= order[static_cast<size_t>(j)]) {
-        m = j;
-        r = order[static_cast<size_t>(j)];
-      }
-    }
-    const size_t to = static_cast<size_t>(i);
-    const size_t from = static_cast<size_t>(m);
+  selectByOrder(order, n, [&](size_t to, size_t from) {
     std::swap(list.names[to], list.names[from]);
     std::swap(list.values[to], list.values[from]);
-    order[from] = order[to];
-  }
+  });
   // Joined as SVRIMP joins.
   std::string text = "<";
   for (int32_t i = 0; i < n; ++i) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "model_fixture.h"
+
 #include <memory>
 #include <random>
 #include <string>
@@ -16,11 +18,7 @@
 namespace blasm {
 namespace {
 
-attrlist::PackedList parsed(const std::string& text) {
-  attrlist::PackedList list;
-  parseRecordLine(attrlist::Field(text), list);
-  return list;
-}
+using blasm_testing::parsedRecord;
 
 // The slot form's result.
 attrlist::PackedList bySlots(const attrlist::PackedList& in) {
@@ -57,7 +55,7 @@ TEST(AssembledRecord, CanonicalValuesEqualTheSlotForm) {
       text += ")";
     }
     text += ">";
-    const attrlist::PackedList in = parsed(text);
+    const attrlist::PackedList in = parsedRecord(text);
     attrlist::PackedList fast;
     canonicalValues(in, fast);
     const attrlist::PackedList slow = bySlots(in);

@@ -4,6 +4,8 @@
 // counted block in order gives.
 #include <gtest/gtest.h>
 
+#include "model_fixture.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -19,11 +21,7 @@
 namespace blasm {
 namespace {
 
-attrlist::PackedList parsed(const std::string& text) {
-  attrlist::PackedList list;
-  parseRecordLine(attrlist::Field(text), list);
-  return list;
-}
+using blasm_testing::parsedRecord;
 
 // Records over a small alphabet, so that equal and matching records are frequent; now and then a
 // free attribute or a wildcard value, which the index cannot key.
@@ -47,8 +45,8 @@ void randomBlock(std::mt19937& rng, AssembledBlock& b) {
   b.products.clear();
   b.constants.clear();
   const int n = count(rng), m = count(rng) % 2;
-  for (int p = 0; p < n; ++p) b.products.append(parsed(randomRecord(rng)));
-  for (int c = 0; c < m; ++c) b.constants.append(parsed(randomRecord(rng)));
+  for (int p = 0; p < n; ++p) b.products.append(parsedRecord(randomRecord(rng)));
+  for (int c = 0; c < m; ++c) b.constants.append(parsedRecord(randomRecord(rng)));
 }
 
 class ModelIndex : public ::testing::Test {
@@ -64,7 +62,7 @@ TEST_F(ModelIndex, AnswersEqualThePlainScans) {
   std::mt19937 rng(1214);
   ModelTables t;
   AssembledBlock b;
-  const attrlist::PackedList headers[] = {parsed("<B(ode1)>"), parsed("<B(<=>)>"), parsed("<B(XY>W),J(2)>")};
+  const attrlist::PackedList headers[] = {parsedRecord("<B(ode1)>"), parsedRecord("<B(<=>)>"), parsedRecord("<B(XY>W),J(2)>")};
   std::uniform_int_distribution<int> pick(0, 2);
   int drops = 0, shared = 0;
   for (int block = 0; block < 600; ++block) {
@@ -98,8 +96,8 @@ TEST_F(ModelIndex, ModeWithoutEntriesComparesWithEmptyBlocksOnly) {
   t.idr = 70000;  // counted in mode "<da>": no entries, and more than the tables hold
   AssembledBlock empty;
   AssembledBlock one;
-  one.products.append(parsed("<P(a)>"));
-  const attrlist::PackedList header = parsed("<B(ode1)>");
+  one.products.append(parsedRecord("<P(a)>"));
+  const attrlist::PackedList header = parsedRecord("<B(ode1)>");
   const FilterQuery zero{0, 0, &header, &empty};
   const FilterQuery typed{1, 0, &header, &empty};
   const FilterQuery withProduct{0, 0, &header, &one};

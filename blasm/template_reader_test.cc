@@ -26,11 +26,7 @@ using blasm_testing::plainBlocks;
 using blasm_testing::RunResult;
 using blasm_testing::WorkDir;
 
-attrlist::PackedList parsed(const std::string& text) {
-  attrlist::PackedList list;
-  parseRecordLine(attrlist::Field(text), list);
-  return list;
-}
+using blasm_testing::parsedRecord;
 
 std::vector<std::string> texts(const attrlist::RecordStore& store) {
   std::vector<std::string> out;
@@ -61,7 +57,7 @@ class ReaderFixture : public ::testing::Test {
     attrlist::specialCharacters().assign("%#");
     run_.endMarker = "++++";
     run_.copyNames.fill();
-    for (const char* entry : {"<B(ode1)>", "<B(ode2)>", "<B(ode1),T(3)>", "<B()>"}) run_.library.append(parsed(entry));
+    for (const char* entry : {"<B(ode1)>", "<B(ode2)>", "<B(ode1),T(3)>", "<B()>"}) run_.library.append(parsedRecord(entry));
     run_.blockTypeCount = 4;
     ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
     ASSERT_EQ(chdir(dir_.path().c_str()), 0);
@@ -76,7 +72,7 @@ class ReaderFixture : public ::testing::Test {
   // Block 1 is `block`; numbered when `numbered`.
   std::vector<Handover> read(const std::string& block, bool numbered) {
     run_.blockTable.clear();
-    run_.blockTable.append(parsed(block));
+    run_.blockTable.append(parsedRecord(block));
     run_.numbered = {numbered ? 1 : 0};
     run_.k = 1;
     run_.blockTable.fetch(1, run_.workRecord);
@@ -176,12 +172,12 @@ TEST_F(ReaderFixture, HeaderKeyAndTypeIndexTable) {
       {"<B(ODE1)>", 0, 5},        {"<B()>", 0, 4},            {"<B(ode1),T(3)>", 0, 1},
   };
   for (const HeaderCase& c : cases) {
-    const attrlist::PackedList header = parsed(c.header);
+    const attrlist::PackedList header = parsedRecord(c.header);
     EXPECT_EQ(headerKey(header), c.key) << c.header;
     // 5 stands for the index of an earlier header, kept when nothing matches.
     EXPECT_EQ(blockTypeIndex(header, run_.library, run_.blockTypeCount, 5), c.index) << c.header;
   }
-  EXPECT_EQ(blockTypeIndex(parsed("<B(ode1)>"), run_.library, 0, 5), 5);  // empty library
+  EXPECT_EQ(blockTypeIndex(parsedRecord("<B(ode1)>"), run_.library, 0, 5), 5);  // empty library
 }
 
 TEST(TemplateLines, SkipRule) {

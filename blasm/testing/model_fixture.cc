@@ -1,5 +1,7 @@
 #include "model_fixture.h"
 
+#include "record_ops.h"
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -45,6 +47,12 @@ std::string joinLines(const std::vector<std::string>& lines, const std::string& 
 std::string fileLines(const std::vector<std::string>& lines) { return tools::testing::fileLines(lines); }
 
 std::string lastLine(const std::string& out) { return out.substr(out.rfind('\n', out.size() - 2) + 1); }
+
+attrlist::PackedList parsedRecord(const std::string& text) {
+  attrlist::PackedList list;
+  blasm::parseRecordLine(attrlist::Field(text), list);
+  return list;
+}
 
 std::string expectedFile(const std::string& name) {
   std::ifstream f(fs::path(BLASM_EXPECTED_DIR) / name, std::ios::binary);

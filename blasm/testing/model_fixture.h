@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "attr_list.h"
 #include "testing/program_run.h"
 
 namespace blasm_testing {
@@ -50,6 +51,8 @@ std::string fileLines(const std::vector<std::string>& lines);
 std::string lastLine(const std::string& out);
 /// The console lines the block loop writes when it opens the gene map file `name`.
 std::vector<std::string> mapEcho(const std::string& name);
+/// The record of `text` parsed from its first "<", as the translator parses a record line.
+attrlist::PackedList parsedRecord(const std::string& text);
 /// The expected file `name` of the bundled example's run (kept beside the test support).
 std::string expectedFile(const std::string& name);
 /// Block-list records "<NAME(b1),MAP(map2.txt)>" to "<NAME(b<count>),MAP(map2.txt)>", each quoted.
