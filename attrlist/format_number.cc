@@ -1,5 +1,6 @@
 #include "format_number.h"
 
+#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -38,6 +39,24 @@ std::string printed(std::chars_format format, int precision, double x) {
   return std::string(big.data(), r.ptr);
 }
 
+// True when the decimal number d.ddd x 10^`exponent` of `digits` is beyond the largest double.
+bool pastLargestDouble(const std::string& digits, int exponent) {
+  std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
+  double v = 0;
+  std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
+  return r.ec == std::errc::result_out_of_range || std::isinf(v);
+}
+
+// A value within half a unit of its last digit below the largest double rounds up to a number
+// no reader can take back. Such a value keeps its digits cut instead of rounded: the largest
+// number of that many digits that is still a double.
+void stayWithinLargestDouble(std::string& digits, int exponent) {
+  if (exponent < DBL_MAX_10_EXP || digits.empty() || !pastLargestDouble(digits, exponent)) return;
+  size_t i = digits.size();
+  while (i > 0 && digits[i - 1] == '0') digits[--i] = '9';
+  if (i > 0) --digits[i - 1];
+}
+
 // The significant digits of |x| rounded to `count` digits, and the decimal exponent of the first.
 void significantDigits(double x, int count, std::string* digits, int* exponent) {
   char buf[128];
@@ -63,6 +82,7 @@ void significantDigits(double x, int count, std::string* digits, int* exponent) 
     else if (*q >= '0' && *q <= '9') value = value * 10 + (*q - '0');
   }
   *exponent = negative ? -value : value;
+  stayWithinLargestDouble(*digits, *exponent);
 }
 
 void appendExponentDigits(std::string& s, int e, int width) {

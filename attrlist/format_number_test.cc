@@ -39,7 +39,10 @@ TEST(FreeReal, TwentyFourColumnForms) {
       {-0.5, " -0.500000000000000     "},
       {-0.0, " -0.000000000000000E+000"},
       {1.5e-300, "  1.500000000000000E-300"},
-      {std::numeric_limits<double>::max(), "  1.797693134862320E+308"},
+      // The largest double rounds up past itself at 15 digits: its digits are cut instead.
+      {std::numeric_limits<double>::max(), "  1.797693134862310E+308"},
+      {-std::numeric_limits<double>::max(), " -1.797693134862310E+308"},
+      {1.7976931348623e308, "  1.797693134862300E+308"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(freeReal(c.x), c.want) << c.x;
@@ -90,6 +93,47 @@ TEST(Ew, ValueLineNumberField) {
     EXPECT_EQ(appendEw(s, c.x, c.w, c.d), c.fits) << c.x;
     EXPECT_EQ(s, c.want) << c.x;
   }
+}
+
+// Every number written near the largest double, in the free-format form and in E fields of
+// several widths, reads back as a number (a rounded-up form would be out of every real's range).
+TEST(NumberForms, ValuesNearTheLargestDoubleReadBack) {
+  const double top = std::numeric_limits<double>::max();
+  const double values[] = {top, std::nextafter(top, 0.0), top * (1 - 2e-15), top * (1 - 5e-15), 1.7976931348623e308, 1.8e307, 9.99999999999999999e307};
+  struct Field { int w, d; };
+  const Field fields[] = {{22, 15}, {24, 17}, {12, 4}, {8, 1}, {30, 20}};
+  for (double v : values) {
+    for (double x : {v, -v}) {
+      std::string s;
+      appendFreeReal(s, x);
+      double back = 0;
+      const std::string_view text = std::string_view(s).substr(s.find_first_not_of(' '));
+      ASSERT_EQ(parseNumber(text.substr(0, text.find(' ')), 0, &back, nullptr), NumberStatus::kOk) << s;
+      EXPECT_LE(std::fabs(back), top) << s;
+      EXPECT_LE(std::fabs(back - x), std::fabs(x) * 1e-14) << s;
+      for (const Field& f : fields) {
+        std::string e;
+        ASSERT_TRUE(appendEw(e, x, f.w, f.d)) << x << " E" << f.w << "." << f.d;
+        ASSERT_EQ(parseNumber(e.substr(e.find_first_not_of(' ')), 0, &back, nullptr), NumberStatus::kOk)
+            << e << " E" << f.w << "." << f.d;
+        EXPECT_LE(std::fabs(back - x), std::fabs(x) * std::pow(10.0, 1 - f.d)) << e;
+      }
+    }
+  }
+  // The cut form is the largest of its digits that is still a double.
+  std::string s;
+  appendEw(s, top, 22, 15);
+  EXPECT_EQ(s, " 0.179769313486231+309");
+  s.clear();
+  appendEw(s, -top, 12, 4);
+  EXPECT_EQ(s, " -0.1797+309");
+  s.clear();
+  appendEw(s, top, 8, 1);
+  EXPECT_EQ(s, " 0.1+309");
+  // A value well below the largest double keeps its rounding.
+  s.clear();
+  appendEw(s, 1.66e308, 12, 2);
+  EXPECT_EQ(s, "    0.17+309");
 }
 
 TEST(Fw, RoundedFixedFieldWithAsterisksWhenTooWide) {

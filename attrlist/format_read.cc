@@ -55,8 +55,14 @@ class FormattedReader : public LayoutVisitor {
  private:
   [[noreturn]] void fail(int n) { detail::fatalAt(n, number_, unit_.fullPath()); }
 
+  // Columns past the part of a cut record the layer holds cannot be read.
+  void checkHeld(size_t width) {
+    if (col_ + width > record_.size() && unit_.recordCut()) fail(39);
+  }
+
   // The next `width` columns with every blank dropped (blanks in a numeric field mean nothing).
   std::string field(size_t width) {
+    checkHeld(width);
     std::string out;
     size_t end = std::min(record_.size(), col_ + width);
     for (size_t i = col_; i < end; ++i) {
@@ -69,6 +75,7 @@ class FormattedReader : public LayoutVisitor {
   void text(const detail::Element<void*>& e, int width) {
     size_t len = e.textLength;
     size_t w = width == 0 ? len : static_cast<size_t>(width);
+    checkHeld(w);
     std::string raw(w, ' ');
     if (col_ < record_.size()) {
       size_t n = std::min(w, record_.size() - col_);

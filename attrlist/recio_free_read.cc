@@ -57,12 +57,24 @@ class FreeReader {
     pos_ = 0;
   }
 
+  // Past the part of a cut record the layer holds, the statement cannot tell what follows.
+  void checkHeld() {
+    if (pos_ >= record_.size() && unit_.recordCut()) fail(39);
+  }
+
   void skipBlanksAcrossRecords() {
     for (;;) {
       while (pos_ < record_.size() && isBlank(record_[pos_])) ++pos_;
       if (pos_ < record_.size()) return;
+      checkHeld();
       loadRecord();
     }
+  }
+
+  // A quoted text longer than any item is kept only as far as an item can take it, however
+  // many records it runs over.
+  void keep(char c) {
+    if (value_.size() < detail::Unit::kLongestHeldRecord) value_ += c;
   }
 
   // A leading "r*" (digits and a star): its count, with the position moved past the star; 0 when
@@ -88,19 +100,20 @@ class FreeReader {
       ++pos_;
       for (;;) {
         if (pos_ >= record_.size()) {
+          checkHeld();
           loadRecord();  // the text goes on in the next record; the line end is not part of it
           continue;
         }
         char c = record_[pos_++];
         if (c == q) {
           if (pos_ < record_.size() && record_[pos_] == q) {
-            value_ += q;
+            keep(q);
             ++pos_;
             continue;
           }
           break;
         }
-        value_ += c;
+        keep(c);
       }
       // Whatever follows the closing quote up to the next separator is passed over.
       while (pos_ < record_.size() && !endsUnquoted(record_[pos_])) ++pos_;
@@ -108,6 +121,7 @@ class FreeReader {
     }
     size_t start = pos_;
     while (pos_ < record_.size() && !endsUnquoted(record_[pos_])) ++pos_;
+    checkHeld();
     value_.assign(record_, start, pos_ - start);
     return false;
   }

@@ -54,6 +54,7 @@ void terminate(int status) {
 }
 
 void fatalAt(int number, int unit, const std::string& path) {
+  ignoreFileSizeSignal();
   // Pending console output goes out before the diagnostic, so the two keep their order.
   std::fflush(stdout);
   std::string line = diagnosticLine(number, unit, path);

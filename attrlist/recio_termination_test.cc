@@ -102,6 +102,40 @@ TEST_F(Termination, RefusedWritesAreWriteErrors) {
   closeAll();  // the parent's own copy of the pending record is dropped here
 }
 
+// Under a file-size limit a write past it is the write diagnostic of its unit, never the
+// limit's signal: for a listing written record by record, at its close, and on the console.
+TEST_F(Termination, WritesPastTheFileSizeLimitAreWriteErrors) {
+  auto limitFileSize = [] {
+    struct rlimit rl;
+    rl.rlim_cur = rl.rlim_max = 4096;
+    setrlimit(RLIMIT_FSIZE, &rl);
+  };
+  const std::string record(100, 'r');
+  auto manyRecords = [&] {
+    limitFileSize();
+    open(3, "listing.txt");
+    for (int i = 0; i < 2000; ++i) write(3, {record});
+  };
+  EXPECT_EXIT(manyRecords(), ::testing::ExitedWithCode(38),
+              only("recio: severe (38): error during write, unit 3, file " + path("listing.txt")));
+  auto pendingAtClose = [&] {
+    limitFileSize();
+    open(14, "rows.txt");
+    for (int i = 0; i < 50; ++i) write(14, {record});
+    close(14);
+  };
+  EXPECT_EXIT(pendingAtClose(), ::testing::ExitedWithCode(38),
+              only("recio: severe (38): error during write, unit 14, file " + path("rows.txt")));
+  auto console = [&] {
+    const int fd = ::open("console.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    limitFileSize();
+    for (int i = 0; i < 2000; ++i) write(kConsole, {record});
+    stop(0);
+  };
+  EXPECT_EXIT(console(), ::testing::ExitedWithCode(38), "recio: severe \\(38\\): error during write");
+}
+
 TEST_F(Termination, SocketIsNoSuchDevice) {
   int fd = socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(fd, 0);

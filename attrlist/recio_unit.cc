@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -69,6 +70,36 @@ bool Unit::fillBuffer() {
   return n > 0;
 }
 
+// Looks for the line feed that ends the record at the position, reading more of the file as
+// needed; true with `lf` set when found, false at the end of the file or once more than the
+// longest held record has been searched.
+bool Unit::findLineEnd(size_t* lf) {
+  size_t scanned = 0;  // bytes after the record start already searched for a line feed
+  for (;;) {
+    const size_t from = static_cast<size_t>(pos_ - readBufStart_);
+    *lf = readBuf_.find('\n', from + scanned);
+    if (*lf != std::string::npos) return true;
+    scanned = readBuf_.size() - from;
+    if (scanned > kLongestHeldRecord + 1) return false;  // the record and a carriage return
+    if (!fillBuffer()) return false;  // fillBuffer keeps the bytes from the record start on
+  }
+}
+
+// Moves the position past the line feed that ends the current record (or to the end of the
+// file), reading the file chunk by chunk and keeping none of it.
+void Unit::passOverRestOfRecord() {
+  for (;;) {
+    const size_t from = static_cast<size_t>(pos_ - readBufStart_);
+    const size_t lf = readBuf_.find('\n', from);
+    if (lf != std::string::npos) {
+      pos_ = readBufStart_ + static_cast<int64_t>(lf + 1);
+      return;
+    }
+    pos_ = readBufStart_ + static_cast<int64_t>(readBuf_.size());
+    if (!fillBuffer()) return;
+  }
+}
+
 bool Unit::readRecord(std::string& record) {
   if (mode_ == Mode::kWriting) {
     if (!flush()) fatalAt(38, number_, fullPath_);
@@ -81,30 +112,29 @@ bool Unit::readRecord(std::string& record) {
       readBufStart_ = pos_;
     }
   }
-  size_t scanned = 0;  // bytes after the record start already searched for a line feed
-  size_t lf;
-  for (;;) {
-    size_t from = static_cast<size_t>(pos_ - readBufStart_);
-    lf = readBuf_.find('\n', from + scanned);
-    if (lf != std::string::npos) break;
-    scanned = readBuf_.size() - from;
-    if (!fillBuffer()) break;  // fillBuffer keeps the bytes from the record start on
-  }
-  size_t start = static_cast<size_t>(pos_ - readBufStart_);
-  size_t end = lf;
-  size_t next;
-  if (lf == std::string::npos) {
-    if (start >= readBuf_.size()) return false;  // end of file
-    end = readBuf_.size();
-    next = end;
-  } else {
-    next = lf + 1;
-  }
+  size_t lf = std::string::npos;
+  const bool ended = findLineEnd(&lf);
+  const size_t start = static_cast<size_t>(pos_ - readBufStart_);
+  if (!ended && start >= readBuf_.size()) return false;  // end of file
+  size_t end = ended ? lf : readBuf_.size();
   if (end > start && readBuf_[end - 1] == '\r') --end;
+  recordCut_ = end - start > kLongestHeldRecord;
+  if (recordCut_) {
+    // Without an end the layer could wait for, a device or pipe that never ends a line (a link
+    // to /dev/zero) would be read for ever.
+    if (!seekable_ && !ended) fatalAt(39, number_, fullPath_);
+    end = start + kLongestHeldRecord;
+  }
   record.assign(readBuf_, start, end - start);
   lastRecordStart_ = pos_;
   haveLastRecord_ = true;
-  pos_ = readBufStart_ + static_cast<int64_t>(next);
+  if (ended) {
+    pos_ = readBufStart_ + static_cast<int64_t>(lf + 1);
+  } else if (recordCut_) {
+    passOverRestOfRecord();
+  } else {
+    pos_ = readBufStart_ + static_cast<int64_t>(readBuf_.size());
+  }
   return true;
 }
 
@@ -115,7 +145,9 @@ bool Unit::onlyBlankRecordsLeft() {
   const bool haveLastRecord = haveLastRecord_;
   std::string record;
   bool blank = true;
-  while (blank && readRecord(record)) blank = record.find_first_not_of(" \t\r") == std::string::npos;
+  while (blank && readRecord(record)) {
+    blank = !recordCut_ && record.find_first_not_of(" \t\r") == std::string::npos;
+  }
   pos_ = pos;
   lastRecordStart_ = lastRecordStart;
   haveLastRecord_ = haveLastRecord;
@@ -216,6 +248,16 @@ bool Unit::release() {
   return ok;
 }
 
+void ignoreFileSizeSignal() {
+  static const bool ignored = [] {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
+  }();
+  (void)ignored;
+}
+
 namespace {
 
 using UnitTable = std::map<int, std::unique_ptr<Unit>>;
@@ -226,6 +268,7 @@ void closeAtExit() { closeAllUnits(); }
 // exit handler); normal program end closes every unit through the exit handler.
 UnitTable& units() {
   static UnitTable* table = [] {
+    ignoreFileSizeSignal();
     std::atexit(closeAtExit);
     return new UnitTable;
   }();

@@ -31,8 +31,17 @@ class Unit {
   bool isScratch() const { return scratch_; }
   bool sameFile(dev_t dev, ino_t ino) const { return dev_ == dev && ino_ == ino; }
 
-  /// Reads the next record into `record` (line end dropped); false at the end of the file.
+  /// The longest record held whole. Of a longer record only its first kLongestHeldRecord
+  /// characters are held; the rest is passed over without being stored.
+  static constexpr size_t kLongestHeldRecord = 1 << 16;
+
+  /// Reads the next record into `record` (line end dropped); false at the end of the file. A
+  /// record longer than kLongestHeldRecord is cut to that length and `recordCut` says so; on a
+  /// unit that is not a regular file (a device, a pipe) such a record has no end the layer can
+  /// wait for, and the run ends with the read diagnostic.
   bool readRecord(std::string& record);
+  /// True when the record last read was longer than what `readRecord` gave.
+  bool recordCut() const { return recordCut_; }
   /// Writes `record` followed by the unit's line end as the last record of the file.
   void writeRecord(std::string_view record);
   /// Moves back to the start of the record last read or written.
@@ -49,6 +58,8 @@ class Unit {
 
  private:
   bool fillBuffer();
+  bool findLineEnd(size_t* lf);
+  void passOverRestOfRecord();
   void startWriting();
   int64_t previousRecordStart(int64_t offset);
 
@@ -68,6 +79,7 @@ class Unit {
   int64_t pos_ = 0;              // offset of the next record to read or write
   int64_t lastRecordStart_ = 0;  // offset of the record last read or written
   bool haveLastRecord_ = false;
+  bool recordCut_ = false;
   std::string readBuf_;          // bytes of the file starting at readBufStart_
   int64_t readBufStart_ = 0;
   std::string writeBuf_;         // pending output, belonging at writeBufStart_
@@ -84,6 +96,11 @@ std::string diagnosticPath(int number);
 /// Closes every unit; returns false when some pending output could not be written, naming the
 /// first such unit in `failedUnit` and `failedPath` when given.
 bool closeAllUnits(int* failedUnit = nullptr, std::string* failedPath = nullptr);
+
+/// Makes a write past the file-size limit (ulimit -f) fail with an error the layer reports as the
+/// write diagnostic, instead of ending the program with the limit's signal. Done once, before the
+/// first unit is connected and before any diagnostic is written.
+void ignoreFileSizeSignal();
 
 /// Writes the non-fatal output-conversion report (63) for `unit` and carries on.
 void reportOutputConversion(int unit);

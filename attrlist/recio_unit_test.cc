@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -298,14 +299,14 @@ TEST_F(Units, ConsoleReadsStandardInput) {
 
 TEST_F(Units, LongRecordsAndManyRecordsRoundTrip) {
   static const Layout kLine("(A)");
-  std::string big(200000, 'x');
+  std::string big(detail::Unit::kLongestHeldRecord, 'x');
   big[12345] = 'y';
   open(3, "big.txt");
   write(3, kLine, {big});
   for (int32_t i = 0; i < 5000; ++i) write(3, {i});
   close(3);
   open(3, "big.txt");
-  std::string back(200000, ' ');
+  std::string back(big.size(), ' ');
   read(3, kLine, {TextRef(back)});
   EXPECT_EQ(back, big);
   int32_t v = -1;
@@ -313,6 +314,103 @@ TEST_F(Units, LongRecordsAndManyRecordsRoundTrip) {
     read(3, {v});
     ASSERT_EQ(v, i);
   }
+}
+
+// A record longer than the layer holds is cut: what a read takes from its first part is read as
+// always, the rest is passed over unstored, and a read that needs more of it ends the run.
+class LongRecords : public testing_util::TempDirTest {
+ protected:
+  static constexpr size_t kHeld = detail::Unit::kLongestHeldRecord;
+  std::string diagnostic(const std::string& name) {
+    return "^recio: severe \\(39\\): error during read, unit 10, file " + path(name) + "\n$";
+  }
+};
+
+TEST_F(LongRecords, WhatAReadTakesComesFromTheHeldPartAndTheRestIsPassedOver) {
+  static const Layout kLine("(A)");
+  static const Layout kLast("(65530X,A6)");
+  const std::string longLine = "head" + std::string(5 * kHeld, 'x') + "tail";
+  writeFile("long.txt", longLine + "\r\n 7 'next'\n" + longLine);
+  open(10, "long.txt");
+  Text<480> text;
+  read(10, kLine, {text});
+  EXPECT_EQ(text.view().substr(0, 6), "headxx");
+  int32_t v = 0;
+  read(10, {v, text});
+  EXPECT_EQ(v, 7);
+  EXPECT_EQ(text.view().substr(0, 5), "next ");
+  // The last record, without a line end, is cut the same way; its last held columns are read.
+  Text<6> last;
+  read(10, kLast, {last});
+  EXPECT_EQ(last.view(), "xxxxxx");
+  EXPECT_EXIT(read(10, kLine, {text}), ::testing::ExitedWithCode(24), "end-of-file");
+  // A record of exactly the held length, with its carriage return, is held whole.
+  writeFile("exact.txt", std::string(kHeld - 1, ' ') + "5\r\n");
+  open(10, "exact.txt");
+  read(10, {v});
+  EXPECT_EQ(v, 5);
+}
+
+TEST_F(LongRecords, AReadThatNeedsMoreThanTheHeldPartEndsTheRun) {
+  struct Case {
+    const char* what;
+    std::string content;
+    bool formatted;
+  };
+  const Case cases[] = {
+      {"blanks before the value", std::string(kHeld, ' ') + "7\n", false},
+      {"an unquoted value running past the held part", "1" + std::string(kHeld, '0') + "\n", false},
+      {"a quoted text running past the held part", "'" + std::string(kHeld, 'a') + "'\n", false},
+      {"the second value after a long first one", std::string(kHeld - 2, '1') + " 2 3\n", false},
+      {"a field past the held part", std::string(kHeld + 10, '1') + "\n", true},
+  };
+  for (const Case& c : cases) {
+    writeFile("in.txt", c.content);
+    open(10, "in.txt");
+    Text<480> a, b;
+    int32_t n = 0;
+    static const Layout kField("(65535X,I5)");
+    if (c.formatted) {
+      EXPECT_EXIT(read(10, kField, {n}), ::testing::ExitedWithCode(39), diagnostic("in.txt")) << c.what;
+    } else {
+      EXPECT_EXIT(read(10, {a, b}), ::testing::ExitedWithCode(39), diagnostic("in.txt")) << c.what;
+    }
+    close(10);
+  }
+}
+
+TEST_F(LongRecords, AQuotedTextOverManyRecordsIsNotStoredBeyondAnItem) {
+  std::string content = "'";
+  for (int i = 0; i < 200; ++i) content += std::string(kHeld / 2, 'q') + "\n";
+  content += "' 9\n";
+  writeFile("in.txt", content);
+  open(10, "in.txt");
+  Text<480> text;
+  read(10, {text});
+  EXPECT_EQ(text.view(), std::string(480, 'q'));
+}
+
+TEST_F(LongRecords, ADeviceThatNeverEndsALineEndsTheRun) {
+  if (!fileExists("/dev/zero")) GTEST_SKIP() << "no /dev/zero";
+  ASSERT_EQ(symlink("/dev/zero", "zero.txt"), 0);
+  auto readBounded = [](bool formatted) {
+#if !defined(__SANITIZE_ADDRESS__)
+    // A reader that held the line whole would run out of this much memory instead of ending.
+    struct rlimit rl;
+    rl.rlim_cur = rl.rlim_max = 512u << 20;
+    setrlimit(RLIMIT_AS, &rl);
+#endif
+    open(10, "zero.txt");
+    Text<480> text;
+    static const Layout kLine("(A)");
+    if (formatted) {
+      read(10, kLine, {text});
+    } else {
+      read(10, {text});
+    }
+  };
+  EXPECT_EXIT(readBounded(true), ::testing::ExitedWithCode(39), diagnostic("zero.txt"));
+  EXPECT_EXIT(readBounded(false), ::testing::ExitedWithCode(39), diagnostic("zero.txt"));
 }
 
 }  // namespace

@@ -67,22 +67,41 @@ bool keyInGroupOf(std::string_view key, std::string_view candidateKey) {
   return false;
 }
 
-// Whether candidate attribute k satisfies a pattern attribute with key `key` and the value
-// given by its items (`patternIsStar` when the value is exactly "*").
+// A pattern value and its items, split at "," only when a value comparison first needs them: a
+// pattern attribute whose name no candidate name matches never has its value looked at.
+class PatternValue {
+ public:
+  explicit PatternValue(std::string_view value) : value_(value) {}
+  std::string_view value() const { return value_; }
+  const std::string_view* items() {
+    if (count_ < 0) count_ = splitItems(value_, ',', items_);
+    return items_;
+  }
+  int32_t count() {
+    items();
+    return count_;
+  }
+
+ private:
+  std::string_view value_;
+  std::string_view items_[kMaxItems];
+  int32_t count_ = -1;
+};
+
+// Whether candidate attribute k satisfies a pattern attribute with key `key` and value `pattern`.
 template <class List>
-bool satisfies(std::string_view key, bool patternIsStar, const std::string_view* patternItems,
-               int32_t patternCount, const List& candidate, int32_t k) {
+bool satisfies(std::string_view key, PatternValue& pattern, const List& candidate, int32_t k) {
   char buffer[kTextLength];
   NameMarks marks;
   const std::string_view candidateKey = cleanedKey(candidate.name(k), buffer, marks);
   if (marks.at) return false;  // invisible
   if (!keyInGroupOf(key, candidateKey)) return false;
-  if (marks.bar || patternIsStar) return true;
+  if (marks.bar || pattern.value() == "*") return true;
   const std::string_view value = candidate.value(k);
   if (value.empty()) return false;
   std::string_view items[kMaxItems];
   const int32_t count = splitItems(value, ',', items);
-  return namesMatchAsSets(patternItems, patternCount, items, count);
+  return namesMatchAsSets(pattern.items(), pattern.count(), items, count);
 }
 
 // Works on the slot form and on attribute views alike: both give name(i) and value(i).
@@ -101,11 +120,10 @@ bool fitsPattern(const List& pattern, const List& candidate) {
       ++satisfied;
       continue;
     }
-    std::string_view items[kMaxItems];
-    const int32_t count = splitItems(value, ',', items);
+    PatternValue patternValue(value);
     for (int32_t k = 0; k < candidate.count; ++k) {
       if (taken[static_cast<size_t>(k)]) continue;
-      if (satisfies(key, value == "*", items, count, candidate, k)) {
+      if (satisfies(key, patternValue, candidate, k)) {
         taken[static_cast<size_t>(k)] = true;
         ++satisfied;
         break;

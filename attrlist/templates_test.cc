@@ -93,6 +93,26 @@ TEST_F(TemplatesTest, CandidateFitsPattern) {
   }
 }
 
+// A pattern value of more items than a value holds is split only when it is compared: where no
+// candidate name matches, the answer is "no"; where one does, the split meets the item bound.
+TEST_F(TemplatesTest, PatternValuesAreSplitOnlyWhenCompared) {
+  std::string many = "1";
+  for (int i = 2; i <= 101; ++i) many += "," + std::to_string(i);
+  resetRunTables();
+  auto pattern = unpack("<Z(" + many + ")>");
+  auto other = unpack("<A(1),B(2)>");
+  auto barred = unpack("<|*Z()>");
+  auto same = unpack("<Z(1)>");
+  Answer ans("xx");
+  SIMSH1(*pattern, *other, ans);
+  EXPECT_EQ(ans, "no");
+  SIMSHT(*pattern, *other, ans);
+  EXPECT_EQ(ans, "no");
+  SIMSH1(*pattern, *barred, ans);  // the bar mark fits any value: nothing to compare
+  EXPECT_EQ(ans, "da");
+  EXPECT_EXIT(SIMSH1(*pattern, *same, ans), ::testing::ExitedWithCode(161), "array bounds exceeded");
+}
+
 struct CompareCase {
   std::string list1;
   std::string list2;

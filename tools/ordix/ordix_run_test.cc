@@ -138,6 +138,17 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
   }
 }
 
+TEST(OrdixRun, ARowFileBeyondTheFileSizeLimitIsAWriteError) {
+  WorkDir dir;
+  writeFixture(dir);
+  tools::testing::RunLimits limits;
+  limits.fileSizeBytes = 100;  // the row pattern file needs about 230 bytes
+  RunResult r = tools::testing::runProgram(ordixPath(), dir, limits);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitStatus, 38);
+  EXPECT_EQ(firstLine(r.err), "recio: severe (38): error during write, unit 1, file " + dir.pathOf("rows.dat") + "\n");
+}
+
 TEST(OrdixRun, MissingFilesAreCreatedEmptyAndEndTheRun) {
   struct Case {
     const char* missing;
