@@ -94,21 +94,33 @@ std::string resolvedName(std::string_view name) {
 
 }  // namespace
 
+namespace {
+
+// The terminator line's record: the one attribute I that holds an end marker.
+bool isTerminatorRecord(const PackedList& record) { return record.na == 1 && record.name(0) == "I"; }
+
+}  // namespace
+
 void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordStore& store,
                           std::vector<double>& values, const EndMarker& marker, ConstantsTail* tail) {
   static PackedList record;
   recio::open(unit, name.view());
   double value = 0.0;
+  if (tail != nullptr) *tail = ConstantsTail::kEnd;
   for (int32_t k = 1; k <= count; ++k) {
     readValueLine(unit, value, record);
+    if (tail != nullptr && holdsEndMarker(record.text(), marker)) {
+      *tail = ConstantsTail::kTooFew;
+      recio::close(unit);
+      return;
+    }
     store.append(record);
     values.push_back(value);
   }
-  if (tail != nullptr) {
-    *tail = ConstantsTail::kEnd;
-    if (!recio::onlyBlankRecordsLeft(unit)) {
-      readValueLine(unit, value, record);
-      if (!holdsEndMarker(record.text(), marker)) *tail = ConstantsTail::kMoreConstants;
+  if (tail != nullptr && !recio::onlyBlankRecordsLeft(unit)) {
+    readValueLine(unit, value, record);
+    if (!holdsEndMarker(record.text(), marker)) {
+      *tail = isTerminatorRecord(record) ? ConstantsTail::kOtherEndMarker : ConstantsTail::kMoreConstants;
     }
   }
   recio::close(unit);

@@ -24,14 +24,17 @@ int32_t readConstantsToEndMarker(int unit, const FileName& name, const EndMarker
 
 /// What follows the value lines read by count.
 enum class ConstantsTail {
-  kEnd,           ///< nothing but blank lines, or next a record holding the end marker
-  kMoreConstants  ///< next a value line whose record does not hold the end marker
+  kEnd,             ///< nothing but blank lines, or next a record holding the end marker
+  kMoreConstants,   ///< next a value line whose record does not hold the end marker
+  kTooFew,          ///< a record holding the end marker came before `count` constants
+  kOtherEndMarker,  ///< next the terminator record "<I(...)>", holding another end marker
 };
 
-/// Reads exactly `count` value lines from the constants file `name` on `unit`, appending each
-/// record to `store` and its value to `values`; no end-marker test. When `tail` is given, the
-/// record after them (if the file has one) is read too and `tail` tells what it is. The unit is
-/// closed.
+/// Reads `count` value lines from the constants file `name` on `unit`, appending each record to
+/// `store` and its value to `values`. Without `tail` no end-marker test is made. With `tail`, a
+/// record holding the end marker ends the reading early (kTooFew; that record is not stored),
+/// and otherwise the record after them (if the file has one) is read too and `tail` tells what
+/// it is. The unit is closed.
 void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordStore& store,
                           std::vector<double>& values, const EndMarker& marker, ConstantsTail* tail = nullptr);
 

@@ -52,7 +52,9 @@ TEST_F(ConstantsFileTest, WhatFollowsTheConstantsReadByCount) {
     const char* content;
     int32_t count;
     ConstantsTail tail;
+    int32_t stored = -1;  // the constants stored, when fewer than the count
   };
+  const char* const otherMarker = " 1.0 '<A(x)>'\n 2.0 '<B(y)>'\n  0.0   '<I(####)>' CONSTANTS\n";
   const Case cases[] = {
       {"terminator next", kFile, 3, ConstantsTail::kEnd},
       {"no terminator, end of file", " 1.0 '<A(x)>'\n 2.0 '<B(y)>'\n", 2, ConstantsTail::kEnd},
@@ -62,6 +64,14 @@ TEST_F(ConstantsFileTest, WhatFollowsTheConstantsReadByCount) {
       {"a value line over two lines, then the end of file", " 1.0\n '<A(x)>'\n 2.0 '<B(y)>'\n", 2, ConstantsTail::kEnd},
       {"a value line over two lines, then a constant more", " 1.0\n '<A(x)>'\n 2.0 '<B(y)>'\n", 1,
        ConstantsTail::kMoreConstants},
+      // Reading stops at the end marker, however far the count goes past it.
+      {"one above the constants", kFile, 4, ConstantsTail::kTooFew, 3},
+      {"two above the constants", kFile, 5, ConstantsTail::kTooFew, 3},
+      {"far above the constants", kFile, 1000, ConstantsTail::kTooFew, 3},
+      {"terminator with another end marker", otherMarker, 2, ConstantsTail::kOtherEndMarker},
+      {"a constant more before another end marker", otherMarker, 1, ConstantsTail::kMoreConstants},
+      {"a constant named I is still a constant", " 1.0 '<A(x)>'\n 2.0 '<I(y),J(z)>'\n", 1,
+       ConstantsTail::kMoreConstants},
   };
   for (const Case& c : cases) {
     store.clear();
@@ -70,8 +80,9 @@ TEST_F(ConstantsFileTest, WhatFollowsTheConstantsReadByCount) {
     ConstantsTail tail = ConstantsTail::kMoreConstants == c.tail ? ConstantsTail::kEnd : ConstantsTail::kMoreConstants;
     readConstantsByCount(3, FileName("const.dat"), c.count, store, values, EndMarker("++++"), &tail);
     EXPECT_EQ(tail, c.tail) << c.what;
-    EXPECT_EQ(store.size(), c.count) << c.what;
-    EXPECT_EQ(values.size(), static_cast<size_t>(c.count)) << c.what;
+    const int32_t stored = c.stored < 0 ? c.count : c.stored;
+    EXPECT_EQ(store.size(), stored) << c.what;
+    EXPECT_EQ(values.size(), static_cast<size_t>(stored)) << c.what;
   }
 }
 

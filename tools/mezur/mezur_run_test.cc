@@ -165,6 +165,10 @@ TEST(MezurRun, RefusalsLeaveTheConstantsFileAsItWas) {
        line(" error: chislo konstant v faile ne ravno NSR", 7)},
       {"a constant count one too small", parameters(4, 3, 2, 5, "2.0"), kStructure,
        line(" error: chislo konstant v faile ne ravno NSR", 5)},
+      {"a constant count two too large", parameters(4, 3, 2, 8, "2.0"), kStructure,
+       line(" error: chislo konstant v faile ne ravno NSR", 8)},
+      {"a constant count far too large", parameters(4, 3, 2, 99999, "2.0"), kStructure,
+       line(" error: chislo konstant v faile ne ravno NSR", 99999)},
       {"a block owning fewer constants than its rule touches", parameters(4, 3, 2, 6, "2.0"), typeTwo,
        line(" error: blok imeet menshe konstant, chem trebuet ego tip, blok", 4)},
       {"pointers that skip a constant", parameters(4, 3, 2, 6, "2.0"), kpcShort,
@@ -185,6 +189,18 @@ TEST(MezurRun, RefusalsLeaveTheConstantsFileAsItWas) {
     EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
     EXPECT_EQ(dir.entries().size(), 10u) << c.what;
   }
+}
+
+TEST(MezurRun, ATerminatorWithAnotherEndMarkerIsRefusedAsSuch) {
+  WorkDir dir;
+  writeFixture(dir);
+  std::string constants = kConstants;
+  constants.replace(constants.find("<I(++++)>"), 9, "<I(####)>");
+  dir.write("const.dat", constants);
+  RunResult r = tools::testing::runProgram(mezurPath(), dir);
+  EXPECT_EQ(r.exitStatus, 1);
+  EXPECT_EQ(r.out, echoes() + "  error: stroka-terminator soderzhit ne tu metku konca, ozhidalas ++++\n");
+  EXPECT_EQ(dir.read("const.dat"), constants);
 }
 
 TEST(MezurRun, CountsBeyondTheTablesAreTheCapacityFailure) {
@@ -236,6 +252,18 @@ TEST(MezurRun, AFailedRewriteLeavesTheOriginalIntact) {
   EXPECT_EQ(firstLine(r.err), "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
   EXPECT_EQ(dir.read("const.dat"), kConstants);
   EXPECT_EQ(dir.entries().size(), 10u);  // no new file left behind
+}
+
+TEST(MezurRun, AListingBeyondTheFileSizeLimitIsAWriteError) {
+  WorkDir dir;
+  writeFixture(dir);
+  tools::testing::RunLimits limits;
+  limits.fileSizeBytes = 40;  // the dictionary listing needs about 90 bytes
+  RunResult r = tools::testing::runProgram(mezurPath(), dir, limits);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitStatus, 38);
+  EXPECT_EQ(firstLine(r.err), "recio: severe (38): error during write, unit 3, file " + dir.pathOf("names.lst") + "\n");
+  EXPECT_EQ(dir.read("const.dat"), kConstants);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "razmco.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "constants_file.h"
@@ -79,9 +80,12 @@ void RAZMCO() {
   attrlist::readConstantsByCount(kConstantsUnit, constantsFile, run.constantCount, store, values, marker, &tail);
   // The constant count must be the number of value lines before the terminator: a line too
   // many would drop a constant, a line too few would write the terminator as one.
-  bool terminatorRead = false;
-  for (int32_t k = 1; k <= store.size(); ++k) terminatorRead = terminatorRead || attrlist::holdsEndMarker(store.text(k), marker);
-  if (terminatorRead || tail == attrlist::ConstantsTail::kMoreConstants || run.constantCount < 0) {
+  if (tail == attrlist::ConstantsTail::kOtherEndMarker) {
+    refuse({" error: stroka-terminator soderzhit ne tu metku konca, ozhidalas " +
+                std::string(attrlist::trimRight(marker.view()))});
+  }
+  if (tail == attrlist::ConstantsTail::kTooFew || tail == attrlist::ConstantsTail::kMoreConstants ||
+      run.constantCount < 0) {
     refuse({" error: chislo konstant v faile ne ravno NSR", run.constantCount});
   }
   if (Refusal r = checkStructure(blocks, run.constantCount)) refuse(r);
