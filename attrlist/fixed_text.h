@@ -49,7 +49,7 @@ class TextRef {
   /// Copies the leading characters of `s`, padding with blanks or cutting to the field length.
   const TextRef& assign(std::string_view s) const {
     size_t n = std::min(s.size(), size_);
-    std::memmove(data_, s.data(), n);
+    if (n > 0) std::memmove(data_, s.data(), n);  // an empty view may hold no pointer at all
     std::memset(data_ + n, ' ', size_ - n);
     return *this;
   }

@@ -14,6 +14,9 @@ TEST(FixedText, AssignmentPadsAndCuts) {
   EXPECT_EQ(wide.view(), "abcde   ");
   Text<2> narrow(wide);
   EXPECT_EQ(narrow.view(), "ab");
+  // An empty view that points nowhere blanks the field (nothing is copied from it).
+  t = std::string_view();
+  EXPECT_EQ(t.view(), "     ");
 }
 
 TEST(FixedText, ComparisonIgnoresTrailingBlanksOnly) {

@@ -143,6 +143,7 @@ bool Unit::onlyBlankRecordsLeft() {
   const int64_t pos = pos_;
   const int64_t lastRecordStart = lastRecordStart_;
   const bool haveLastRecord = haveLastRecord_;
+  const bool recordCut = recordCut_;
   std::string record;
   bool blank = true;
   while (blank && readRecord(record)) {
@@ -151,6 +152,7 @@ bool Unit::onlyBlankRecordsLeft() {
   pos_ = pos;
   lastRecordStart_ = lastRecordStart;
   haveLastRecord_ = haveLastRecord;
+  recordCut_ = recordCut;
   // The buffer may have moved past the restored position; the next read refills it from there.
   mode_ = Mode::kIdle;
   return blank;
