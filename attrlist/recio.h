@@ -157,6 +157,15 @@ void write(int unit, const Layout& layout, const std::vector<OutItem>& items);
 /// Tests call it between cases to start from a layer with no unit connected.
 void closeAll();
 
+/// What ends a run when the layer is built to throw (the build option TOOLCHAIN_RECIO_THROWS):
+/// `stop`, `fatal` and `capacityExceeded` close every unit as always and then throw this with
+/// the exit status instead of ending the process, so that a harness running many inputs in one
+/// process sees every designed end as a normal one.
+struct RunEnded {
+  explicit RunEnded(int s) : status(s) {}
+  int status;
+};
+
 /// Ends the program: every unit closed (pending output written, scratch files removed), then
 /// exit with `status` (0 for a normal or early end, 1 after a program's own error message).
 [[noreturn]] void stop(int status = 0);

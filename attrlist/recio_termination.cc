@@ -50,7 +50,13 @@ void terminate(int status) {
   }
   std::fflush(stdout);
   std::fflush(stderr);
+#ifdef RECIO_END_THROWS
+  // A harness that runs many inputs in one process catches the end and starts the next run.
+  terminating = false;
+  throw RunEnded(status);
+#else
   std::exit(status);
+#endif
 }
 
 void fatalAt(int number, int unit, const std::string& path) {
