@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "attribute_views.h"
 #include "inherit.h"
 #include "list_forms.h"
 #include "recio.h"
@@ -126,6 +127,24 @@ void buildRecords(const attrlist::RecordStore& from, const Application& app,
 
 }  // namespace
 
+namespace {
+
+void noteKeys(const attrlist::RecordStore& store, std::vector<attrlist::MatchKey>& keys) {
+  keys.clear();
+  attrlist::AttributeViews v;
+  for (int32_t j = 1; j <= store.size(); ++j) {
+    attrlist::viewAttributes(store, j, v);
+    keys.push_back(attrlist::bothWayMatchKey(v));
+  }
+}
+
+}  // namespace
+
+void noteMatchKeys(AssembledBlock& b) {
+  noteKeys(b.products, b.productKeys);
+  noteKeys(b.constants, b.constantKeys);
+}
+
 void buildBlock(const SectionRecords& section, const Application& app, const AlleleChoice* allele,
                 AssembledBlock& out) {
   out.templateBlock = false;
@@ -134,6 +153,7 @@ void buildBlock(const SectionRecords& section, const Application& app, const All
                out.products, out.templateBlock);
   buildRecords(section.constants, app, allele != nullptr ? allele->constantMarks : nullptr, item,
                out.constants, out.templateBlock);
+  noteMatchKeys(out);
 }
 
 }  // namespace blasm

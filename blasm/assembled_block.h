@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "attr_list.h"
+#include "match_key.h"
 #include "model_tables.h"
 #include "record_store.h"
 #include "run_state.h"
@@ -27,6 +28,8 @@ struct AssembledBlock {
   attrlist::RecordStore products = makeStore(kBlockProductBounds);
   attrlist::RecordStore constants = makeStore(kBlockConstantBounds);
   bool templateBlock = false;  ///< an "SH" value holding "!": written, never counted
+  std::vector<attrlist::MatchKey> productKeys;   ///< both-way match key of product j at [j-1]
+  std::vector<attrlist::MatchKey> constantKeys;  ///< both-way match key of constant j at [j-1]
 };
 
 /// The allele item that a block variant puts into its marked records.
@@ -52,6 +55,10 @@ void substituteAllele(attrlist::PackedList& record, std::string_view item);
 
 /// True when the record's "SH" value is not empty and holds "!".
 bool asksForTemplateBlock(const attrlist::PackedList& record);
+
+/// Notes the both-way match keys of the block's products and constants, which the duplicate
+/// filter and the structure entries both look up by.
+void noteMatchKeys(AssembledBlock& b);
 
 /// Builds the block of the current section for `app` into `out`; with `allele`, its item goes
 /// into every marked record.

@@ -134,15 +134,12 @@ void signatures(int32_t type, int32_t key, const std::vector<uint64_t>& products
   crosswise = cross.h;
 }
 
-// The keys of a store's entries; false when one of them has none.
-bool storeKeys(const RecordStore& store, std::vector<uint64_t>& keys) {
-  keys.clear();
-  AttributeViews v;
-  for (int32_t j = 1; j <= store.size(); ++j) {
-    attrlist::viewAttributes(store, j, v);
-    const attrlist::MatchKey k = attrlist::bothWayMatchKey(v);
+// The hashes of a block's keys; false when one of them has none.
+bool keyHashes(const std::vector<attrlist::MatchKey>& keys, std::vector<uint64_t>& hashes) {
+  hashes.clear();
+  for (const attrlist::MatchKey& k : keys) {
     if (!k.keyed) return false;
-    keys.push_back(k.hash);
+    hashes.push_back(k.hash);
   }
   return true;
 }
@@ -172,7 +169,7 @@ bool isDuplicateBlock(const FilterQuery& q, const ModelTables& t) {
   }
   std::vector<uint64_t> products;
   std::vector<uint64_t> constants;
-  if (!storeKeys(q.block->products, products) || !storeKeys(q.block->constants, constants))
+  if (!keyHashes(q.block->productKeys, products) || !keyHashes(q.block->constantKeys, constants))
     return FLTRBL(q, t);
   uint64_t inPlace = 0;
   uint64_t cross = 0;

@@ -47,6 +47,7 @@ void randomBlock(std::mt19937& rng, AssembledBlock& b) {
   const int n = count(rng), m = count(rng) % 2;
   for (int p = 0; p < n; ++p) b.products.append(parsedRecord(randomRecord(rng)));
   for (int c = 0; c < m; ++c) b.constants.append(parsedRecord(randomRecord(rng)));
+  noteMatchKeys(b);
 }
 
 class ModelIndex : public ::testing::Test {
@@ -97,6 +98,7 @@ TEST_F(ModelIndex, ModeWithoutEntriesComparesWithEmptyBlocksOnly) {
   AssembledBlock empty;
   AssembledBlock one;
   one.products.append(parsedRecord("<P(a)>"));
+  noteMatchKeys(one);
   const attrlist::PackedList header = parsedRecord("<B(ode1)>");
   const FilterQuery zero{0, 0, &header, &empty};
   const FilterQuery typed{1, 0, &header, &empty};

@@ -43,6 +43,4 @@ void CountedBlockIndex::candidates(bool crosswise, uint64_t signature, std::vect
   if (it != map.end()) out.insert(out.end(), it->second.begin(), it->second.end());
 }
 
-void ModelTables::reset() { *this = ModelTables(); }
-
 }  // namespace blasm

@@ -102,9 +102,6 @@ struct ModelTables {
   std::vector<bool> productKeyed;     ///< whether model product c has a key, at [c-1]
   std::vector<uint64_t> constantKeys;
   std::vector<bool> constantKeyed;
-
-  /// Empties every table, as before the first block.
-  void reset();
 };
 
 }  // namespace blasm

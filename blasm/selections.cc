@@ -37,8 +37,9 @@ void readSelectionFile(BlasmRun& run, int unit, bool valueLines, std::string_vie
   rec.read();
   rec.echo(kFileNameLength);
   rec.open(unit);
+  // The records are kept only as far as the file's capacities go; the value of a value line goes
+  // with its record, so the store's entry bound is the value table's too.
   attrlist::RecordStore kept = makeStore(kSelectionFileBounds);
-  std::vector<double> values;
   attrlist::RecordList list;
   list.unit = unit;
   list.endMarker = run.endMarker;
@@ -49,14 +50,7 @@ void readSelectionFile(BlasmRun& run, int unit, bool valueLines, std::string_vie
   list.listingForm = valueLines ? attrlist::ListingForm::kValueLine : attrlist::ListingForm::kQuotedLine;
   list.tag = tag;
   list.listingOrder = attrlist::AttributeOrder::kNameTable;
-  list.store = [&](const attrlist::PackedList& record, double value) {
-    kept.append(record);
-    if (valueLines) {
-      recio::checkBound(static_cast<long long>(values.size()) + 1, 1,
-                        static_cast<long long>(kInitialValueEntries));
-      values.push_back(value);
-    }
-  };
+  list.store = [&](const attrlist::PackedList& record, double) { kept.append(record); };
   list.use = use;
   attrlist::readRecordList(list);
   rec.close(unit);

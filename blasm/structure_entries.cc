@@ -28,14 +28,10 @@ int32_t enterModelProduct(ModelTables& t, const attrlist::RecordStore& block, in
   return t.idp;
 }
 
-void enterModelConstant(ModelTables& t, const attrlist::RecordStore& block, int32_t c, double value) {
-  const int32_t j = t.constantsTotal + c;
-  recio::checkBound(j, 1, static_cast<long long>(kConstantValueEntries));
+void enterModelConstant(ModelTables& t, const attrlist::RecordStore& block, int32_t c, double value,
+                        const attrlist::MatchKey& key) {
   t.constants.append(block.text(c), block.attributeCount(c), block.fullLengths(c), block.nameLengths(c));
-  t.cval.set(j, value);
-  AttributeViews v;
-  attrlist::viewAttributes(block, c, v);
-  const attrlist::MatchKey key = attrlist::bothWayMatchKey(v);
+  t.cval.set(t.constantsTotal + c, value);
   t.constantKeys.push_back(key.hash);
   t.constantKeyed.push_back(key.keyed);
 }
@@ -72,7 +68,7 @@ void enterCountedBlock(ModelTables& t, int32_t typeIndex, int32_t headerKey, con
   AttributeViews product;
   for (int32_t p = 1; p <= n; ++p) {
     attrlist::viewAttributes(b.products, p, product);
-    const attrlist::MatchKey key = attrlist::bothWayMatchKey(product);
+    const attrlist::MatchKey& key = b.productKeys[static_cast<size_t>(p - 1)];
     int32_t c = findModelProduct(t, product, key);
     if (c == 0) c = enterModelProduct(t, b.products, p, key);
     t.npm.set(static_cast<long long>(firstProduct) + p, c);
@@ -80,7 +76,7 @@ void enterCountedBlock(ModelTables& t, int32_t typeIndex, int32_t headerKey, con
   t.kpc.set(i + 1, t.constantsTotal + m);
   for (int32_t c = 1; c <= m; ++c) {
     const size_t at = static_cast<size_t>(c - 1);
-    enterModelConstant(t, b.constants, c, at < values.size() ? values[at] : 0.0);
+    enterModelConstant(t, b.constants, c, at < values.size() ? values[at] : 0.0, b.constantKeys[at]);
   }
   indexCountedBlock(t, i);
 }
