@@ -1,10 +1,12 @@
 // Free-format read: values separated by blanks, tabs, commas or line ends, over as many records as
 // the items need. Texts may be quoted (a doubled quote stands for one); a slash ends the statement;
 // "r*value" and "r*" repeat a value or a null; null values leave their items as they were.
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "format_number.h"
 #include "recio.h"
@@ -17,6 +19,13 @@ namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 bool endsUnquoted(char c) { return c == ' ' || c == '\t' || c == ',' || c == '/'; }
+
+// Where a quoted text that runs over records or holds doubled quotes is gathered: one buffer
+// for every read, so that reads allocate nothing once it has grown to the longest such text.
+std::string& gatheredText() {
+  static std::string text;
+  return text;
+}
 
 class FreeReader {
  public:
@@ -52,8 +61,9 @@ class FreeReader {
  private:
   [[noreturn]] void fail(int n) { detail::fatalAt(n, number_, unit_.fullPath()); }
 
+  // The record views the unit's buffer: it stays valid until the next record is loaded.
   void loadRecord() {
-    if (!unit_.readRecord(record_)) fail(24);
+    if (!unit_.nextRecord(record_)) fail(24);
     pos_ = 0;
   }
 
@@ -73,8 +83,9 @@ class FreeReader {
 
   // A quoted text longer than any item is kept only as far as an item can take it, however
   // many records it runs over.
-  void keep(char c) {
-    if (value_.size() < detail::Unit::kLongestHeldRecord) value_ += c;
+  static void keep(std::string& text, std::string_view part) {
+    const size_t room = detail::Unit::kLongestHeldRecord - std::min(text.size(), detail::Unit::kLongestHeldRecord);
+    text.append(part.data(), std::min(part.size(), room));
   }
 
   // A leading "r*" (digits and a star): its count, with the position moved past the star; 0 when
@@ -94,27 +105,10 @@ class FreeReader {
 
   // Reads the value at the position into value_; true when it was quoted.
   bool scanValue() {
-    value_.clear();
     char q = pos_ < record_.size() ? record_[pos_] : ' ';
     if (q == '\'' || q == '"') {
       ++pos_;
-      for (;;) {
-        if (pos_ >= record_.size()) {
-          checkHeld();
-          loadRecord();  // the text goes on in the next record; the line end is not part of it
-          continue;
-        }
-        char c = record_[pos_++];
-        if (c == q) {
-          if (pos_ < record_.size() && record_[pos_] == q) {
-            keep(q);
-            ++pos_;
-            continue;
-          }
-          break;
-        }
-        keep(c);
-      }
+      scanQuoted(q);
       // Whatever follows the closing quote up to the next separator is passed over.
       while (pos_ < record_.size() && !endsUnquoted(record_[pos_])) ++pos_;
       return true;
@@ -122,8 +116,43 @@ class FreeReader {
     size_t start = pos_;
     while (pos_ < record_.size() && !endsUnquoted(record_[pos_])) ++pos_;
     checkHeld();
-    value_.assign(record_, start, pos_ - start);
+    value_ = record_.substr(start, pos_ - start);
     return false;
+  }
+
+  // Reads a quoted text from the position (just past its opening quote `q`) up to its closing
+  // quote, leaving the position after that quote. A doubled quote stands for one; the text
+  // goes on over the line end, which is not part of it. A text that closes in its record
+  // without a doubled quote is viewed where it stands; any other is gathered piece by piece.
+  void scanQuoted(char q) {
+    size_t close = record_.find(q, pos_);
+    if (close != std::string_view::npos && !(close + 1 < record_.size() && record_[close + 1] == q)) {
+      value_ = record_.substr(pos_, close - pos_);
+      pos_ = close + 1;
+      return;
+    }
+    std::string& text = gatheredText();
+    text.clear();
+    for (;;) {
+      if (pos_ >= record_.size()) {
+        checkHeld();
+        loadRecord();
+        continue;
+      }
+      close = record_.find(q, pos_);
+      const size_t stop = close == std::string_view::npos ? record_.size() : close;
+      keep(text, record_.substr(pos_, stop - pos_));
+      pos_ = stop;
+      if (close == std::string_view::npos) continue;
+      ++pos_;
+      if (pos_ < record_.size() && record_[pos_] == q) {
+        keep(text, record_.substr(pos_, 1));
+        ++pos_;
+        continue;
+      }
+      break;
+    }
+    value_ = text;
   }
 
   void assign(const detail::Element<void*>& e, bool quoted) {
@@ -135,7 +164,7 @@ class FreeReader {
       return;
     }
     if (quoted) fail(64);
-    char c0 = value_[0];
+    char c0 = value_.empty() ? ' ' : value_[0];
     char c1 = value_.size() > 1 ? value_[1] : ' ';
     char head = c0 == '.' ? c1 : c0;
     if (head == 'T' || head == 't' || head == 'F' || head == 'f') {
@@ -191,9 +220,9 @@ class FreeReader {
   int number_;
   detail::Unit& unit_;
   detail::InCursor cursor_;
-  std::string record_;
+  std::string_view record_;
   size_t pos_ = 0;
-  std::string value_;
+  std::string_view value_;  // the value scanned: part of the record or the gathered text
 };
 
 void readFree(int unit, const Item* begin, const Item* end) { FreeReader(unit, begin, end).run(); }

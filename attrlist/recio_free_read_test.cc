@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "recio.h"
 #include "recio_test_util.h"
+#include "recio_unit.h"
 
 namespace recio {
 namespace {
@@ -195,6 +198,112 @@ TEST_F(FreeRead, EndOfFileBeforeTheLastItem) {
   }
   input("");
   EXPECT_EXIT(read(10, std::vector<Item>{}), ::testing::ExitedWithCode(24), diagnostic(24));
+}
+
+TEST_F(FreeRead, QuotedTextsOverRecordsAndDoubledQuotes) {
+  struct Case { const char* what; std::string content; const char* want; };
+  const std::string held(detail::Unit::kLongestHeldRecord - 2, 'h');
+  const Case cases[] = {
+      {"empty", "''\n", ""},
+      {"one doubled quote", "''''\n", "'"},
+      {"doubled quotes side by side", "'a''''b'\n", "a''b"},
+      {"doubled quote last in its record", "'ab''\ncd'\n", "ab'cd"},
+      {"doubled quote first in the next record", "'ab\n''cd'\n", "ab'cd"},
+      {"a quote closing at a record end", "'ab'\n", "ab"},
+      {"a quote at a record end, another at the next start", "'ab''\n'\n", "ab'"},
+      {"blank and empty records inside", "'a\n\n  \nb'\n", "a  b"},
+      {"carriage returns are line ends", "'a\r\nb\r\nc'\r\n", "abc"},
+      {"the other quote is a plain character", "\"it's \"\"so\"\"\"\n", "it's \"so\""},
+      {"a text over three records with doubled quotes", "'x''\n''y\nz'''\n", "x''yz'"},
+      {"a text closing at the last held character", "'" + held + "'tail\n", nullptr},
+  };
+  for (const Case& c : cases) {
+    input(c.content + "42\n");
+    Text<480> t("previous");
+    int32_t next = 0;
+    read(10, {t});
+    read(10, {next});
+    const std::string want = c.want != nullptr ? std::string(c.want) : held;
+    EXPECT_EQ(t.view(), Text<480>(want).view()) << c.what;
+    EXPECT_EQ(next, 42) << c.what;
+  }
+}
+
+TEST_F(FreeRead, ARepeatedQuotedTextFillsEveryItem) {
+  input("2*'a''b\nc' 'd'\n");
+  Text<5> a, b, c;
+  read(10, {a, b, c});
+  EXPECT_EQ(a.view(), "a'bc ");
+  EXPECT_EQ(b.view(), "a'bc ");
+  EXPECT_EQ(c.view(), "d    ");
+}
+
+TEST_F(FreeRead, AQuoteClosingARecordDoesNotPairWithOneOpeningTheNext) {
+  input("'ab'\n'cd'\n");
+  Text<5> a, b;
+  read(10, {a, b});
+  EXPECT_EQ(a.view(), "ab   ");
+  EXPECT_EQ(b.view(), "cd   ");
+}
+
+// The text of a quoted value as a character-by-character walk over its records gives it, and
+// the record it closes in; `closed` is false when the records end first.
+struct PlainQuotedText {
+  std::string text;
+  size_t closingRecord = 0;
+  bool closed = false;
+};
+
+PlainQuotedText plainQuotedText(const std::vector<std::string>& records) {
+  PlainQuotedText out;
+  const char q = records[0][0];
+  size_t r = 0, p = 1;
+  for (;;) {
+    if (p >= records[r].size()) {
+      if (++r == records.size()) return out;
+      p = 0;
+      continue;
+    }
+    const char c = records[r][p++];
+    if (c == q) {
+      if (p < records[r].size() && records[r][p] == q) {
+        out.text += q;
+        ++p;
+        continue;
+      }
+      out.closingRecord = r;
+      out.closed = true;
+      return out;
+    }
+    out.text += c;
+  }
+}
+
+TEST_F(FreeRead, QuotedTextsReadAsTheCharacterWalkGivesThem) {
+  std::mt19937 random(15);
+  const std::string alphabet = "a'\"' ,b";
+  int checked = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::string> records(1 + random() % 5);
+    for (std::string& r : records) {
+      r.resize(random() % 9);
+      for (char& c : r) c = alphabet[random() % alphabet.size()];
+    }
+    records[0].insert(records[0].begin(), random() % 4 == 0 ? '"' : '\'');
+    const PlainQuotedText plain = plainQuotedText(records);
+    if (!plain.closed) continue;
+    std::string content;
+    for (size_t r = 0; r <= plain.closingRecord; ++r) content += records[r] + (r % 2 == 0 ? "\n" : "\r\n");
+    input(content + "42\n");
+    Text<40> t;
+    int32_t next = 0;
+    read(10, {t});
+    read(10, {next});
+    ASSERT_EQ(t.view(), Text<40>(plain.text).view()) << content;
+    ASSERT_EQ(next, 42) << content;
+    ++checked;
+  }
+  EXPECT_GT(checked, 500);
 }
 
 }  // namespace

@@ -100,7 +100,7 @@ void Unit::passOverRestOfRecord() {
   }
 }
 
-bool Unit::readRecord(std::string& record) {
+bool Unit::nextRecord(std::string_view& record) {
   if (mode_ == Mode::kWriting) {
     if (!flush()) fatalAt(38, number_, fullPath_);
     mode_ = Mode::kIdle;
@@ -125,16 +125,26 @@ bool Unit::readRecord(std::string& record) {
     if (!seekable_ && !ended) fatalAt(39, number_, fullPath_);
     end = start + kLongestHeldRecord;
   }
-  record.assign(readBuf_, start, end - start);
+  record = std::string_view(readBuf_).substr(start, end - start);
   lastRecordStart_ = pos_;
   haveLastRecord_ = true;
   if (ended) {
     pos_ = readBufStart_ + static_cast<int64_t>(lf + 1);
   } else if (recordCut_) {
+    // Passing over the rest reads on into the buffer: the held part is kept aside first.
+    heldPart_.assign(record.data(), record.size());
+    record = heldPart_;
     passOverRestOfRecord();
   } else {
     pos_ = readBufStart_ + static_cast<int64_t>(readBuf_.size());
   }
+  return true;
+}
+
+bool Unit::readRecord(std::string& record) {
+  std::string_view held;
+  if (!nextRecord(held)) return false;
+  record.assign(held.data(), held.size());
   return true;
 }
 
@@ -144,9 +154,9 @@ bool Unit::onlyBlankRecordsLeft() {
   const int64_t lastRecordStart = lastRecordStart_;
   const bool haveLastRecord = haveLastRecord_;
   const bool recordCut = recordCut_;
-  std::string record;
+  std::string_view record;
   bool blank = true;
-  while (blank && readRecord(record)) {
+  while (blank && nextRecord(record)) {
     blank = !recordCut_ && record.find_first_not_of(" \t\r") == std::string::npos;
   }
   pos_ = pos;

@@ -40,6 +40,9 @@ class Unit {
   /// unit that is not a regular file (a device, a pipe) such a record has no end the layer can
   /// wait for, and the run ends with the read diagnostic.
   bool readRecord(std::string& record);
+  /// As `readRecord`, without a copy: `record` views the unit's own buffer and stays valid
+  /// until the next operation on the unit.
+  bool nextRecord(std::string_view& record);
   /// True when the record last read was longer than what `readRecord` gave.
   bool recordCut() const { return recordCut_; }
   /// Writes `record` followed by the unit's line end as the last record of the file.
@@ -81,6 +84,7 @@ class Unit {
   bool haveLastRecord_ = false;
   bool recordCut_ = false;
   std::string readBuf_;          // bytes of the file starting at readBufStart_
+  std::string heldPart_;         // the held part of the cut record last read
   int64_t readBufStart_ = 0;
   std::string writeBuf_;         // pending output, belonging at writeBufStart_
   int64_t writeBufStart_ = 0;

@@ -351,6 +351,18 @@ TEST_F(LongRecords, WhatAReadTakesComesFromTheHeldPartAndTheRestIsPassedOver) {
   EXPECT_EQ(v, 5);
 }
 
+TEST_F(LongRecords, AFreeReadTakesItsValuesFromTheHeldPartOfAnUnendedLastRecord) {
+  // The rest of the record is passed over before the values are taken from its held part.
+  writeFile("in.txt", "'held''s' 3 " + std::string(3 * kHeld, 'x'));
+  open(10, "in.txt");
+  Text<8> text;
+  int32_t v = 0;
+  read(10, {text, v});
+  EXPECT_EQ(text.view(), "held's  ");
+  EXPECT_EQ(v, 3);
+  EXPECT_EXIT(read(10, {v}), ::testing::ExitedWithCode(24), "end-of-file");
+}
+
 TEST_F(LongRecords, AReadThatNeedsMoreThanTheHeldPartEndsTheRun) {
   struct Case {
     const char* what;
