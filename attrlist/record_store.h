@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "attr_list.h"
+#include "large_pages.h"
 
 namespace attrlist {
 
@@ -64,11 +65,12 @@ class RecordStore {
   int32_t maxEntries_;
   int32_t maxAttributes_;
   int32_t maxCharacters_;
-  std::vector<int32_t> attributeEnd_{0};  // entries 0..size()
-  std::vector<int32_t> textEnd_{0};
-  std::vector<int32_t> fullLength_;
-  std::vector<int32_t> nameLength_;
-  std::string pool_;
+  // Large pages for large stores: a constants file fills millions of bytes of these.
+  LargeVector<int32_t> attributeEnd_{0};  // entries 0..size()
+  LargeVector<int32_t> textEnd_{0};
+  LargeVector<int32_t> fullLength_;
+  LargeVector<int32_t> nameLength_;
+  std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> pool_;
 };
 
 /// Asks the system to back the whole 2 MB blocks of a large buffer with large pages: filling

@@ -33,6 +33,11 @@ class SynonymIndex {
   /// items before its answer, `beyondCapacity` is set (and the answer is not to be used).
   int32_t findMatching(std::string_view name, bool& beyondCapacity) const;
 
+  /// True when some list has an item with a wildcard ("*" or "?").
+  bool hasWildcardItems() const { return !wildcardItems_.empty(); }
+  /// True when some list has more than 100 items (a search that reaches it ends the run).
+  bool hasOverlongList() const { return lastOverflow_ > 0; }
+
   /// Entry `e`'s whole SINONIM list (1-based entry).
   std::string_view list(int32_t e) const { return entries_[static_cast<size_t>(e) - 1].list; }
   /// Entry `e`'s items and their number.

@@ -1,5 +1,6 @@
 #include "item_ids.h"
 
+#include "recio.h"
 #include "record_store.h"
 
 namespace cofill {
@@ -9,67 +10,66 @@ namespace {
 // at an empty slot.
 bool tooFull(size_t items, size_t slots) { return items * 5 > slots * 3; }
 
+// A table of at most 2^31 slots: the first slot comes from a 32-bit tag.
+constexpr size_t kMostSlots = size_t{1} << 31;
+
 }  // namespace
 
 ItemIds::ItemIds(size_t expected) {
   size_t slots = 1024;
-  while (tooFull(expected, slots)) slots *= 2;
+  while (tooFull(expected, slots) && slots < kMostSlots) slots *= 2;
   resetSlots(slots);
   attrlist::reserveLarge(texts_, expected * 2);
-}
-
-uint64_t ItemIds::hashOf(std::string_view item) {
-  // FNV-1a; its low bits depend only on the low bits of the characters, so the slot is taken
-  // from the high bits of a multiplicative mix (see `firstSlot`).
-  uint64_t h = 14695981039346656037ull;
-  for (char c : item) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
-size_t ItemIds::firstSlot(uint64_t hash) const {
-  return static_cast<size_t>((hash * 0x9E3779B97F4A7C15ull) >> shift_);
 }
 
 void ItemIds::resetSlots(size_t slots) {
   slots_.clear();
   attrlist::reserveLarge(slots_, slots);
-  slots_.assign(slots, -1);
+  slots_.assign(slots, 0);
   mask_ = slots - 1;
-  shift_ = 64;
-  for (size_t n = slots; n > 1; n /= 2) --shift_;
+  tagShift_ = 32;
+  for (size_t n = slots; n > 1; n /= 2) --tagShift_;
 }
 
-size_t ItemIds::slotOf(std::string_view item) const {
-  for (size_t slot = firstSlot(hashOf(item));; slot = (slot + 1) & mask_) {
-    const int32_t id = slots_[slot];
-    if (id < 0 || texts_[static_cast<size_t>(id)] == item) return slot;
+size_t ItemIds::slotOf(std::string_view item, uint32_t tag) const {
+  for (size_t slot = firstSlot(tag);; slot = (slot + 1) & mask_) {
+    const Slot s = slots_[slot];
+    if (s == 0) return slot;
+    if (static_cast<uint32_t>(s >> 32) == tag && texts_[static_cast<uint32_t>(s) - 1] == item) return slot;
   }
 }
 
 int32_t ItemIds::intern(std::string_view item) {
-  size_t slot = slotOf(item);
-  if (slots_[slot] >= 0) return slots_[slot];
+  const uint32_t tag = itemHash(item);
+  size_t slot = slotOf(item, tag);
+  if (slots_[slot] != 0) return static_cast<int32_t>(static_cast<uint32_t>(slots_[slot]) - 1);
+  // Numbers stay below 2^31 and the table keeps an empty slot.
+  recio::checkBound(static_cast<long long>(texts_.size()) + 1, 1, static_cast<long long>(kMostSlots / 2));
   if (tooFull(texts_.size() + 1, slots_.size())) {
     grow();
-    slot = slotOf(item);
+    slot = slotOf(item, tag);
   }
   const int32_t id = size();
   texts_.push_back(item);
-  slots_[slot] = id;
+  slots_[slot] = (Slot{tag} << 32) | static_cast<uint32_t>(id + 1);
   return id;
 }
 
-int32_t ItemIds::find(std::string_view item) const { return slots_[slotOf(item)]; }
+int32_t ItemIds::find(std::string_view item) const {
+  const Slot s = slots_[slotOf(item, itemHash(item))];
+  return static_cast<int32_t>(static_cast<uint32_t>(s)) - 1;
+}
 
 void ItemIds::grow() {
-  resetSlots(slots_.size() * 2);
-  for (size_t id = 0; id < texts_.size(); ++id) {
-    size_t slot = firstSlot(hashOf(texts_[id]));
-    while (slots_[slot] >= 0) slot = (slot + 1) & mask_;
-    slots_[slot] = static_cast<int32_t>(id);
+  if (slots_.size() >= kMostSlots) return;
+  std::vector<Slot> old;
+  old.swap(slots_);
+  resetSlots(old.size() * 2);
+  for (const Slot s : old) {
+    if (s == 0) continue;
+    size_t slot = firstSlot(static_cast<uint32_t>(s >> 32));
+    while (slots_[slot] != 0) slot = (slot + 1) & mask_;
+    slots_[slot] = s;
   }
 }
 

@@ -1,7 +1,8 @@
 // Numbers for the distinct value items of the constants: each text gets the next number the
 // first time it is seen. The table holds views only (the texts stay where they are, in the
-// constant store or the value-synonym table), in one open-addressing array of numbers, so that
-// hundreds of thousands of items cost no allocation each.
+// constant store or the value-synonym table), in one open-addressing array, so that hundreds of
+// thousands of items cost no allocation each. A slot keeps 32 bits of its item's hash beside the
+// number, so that a search compares texts only where the hashes agree and grows without them.
 #ifndef TOOLS_COFILL_ITEM_IDS_H_
 #define TOOLS_COFILL_ITEM_IDS_H_
 
@@ -10,6 +11,27 @@
 #include <vector>
 
 namespace cofill {
+
+/// A 32-bit hash of an item's text, fed one character at a time: FNV-1a, its result mixed by
+/// a multiplication and the high half taken, so that every bit depends on every character.
+class ItemHasher {
+ public:
+  void add(char c) {
+    h_ ^= static_cast<unsigned char>(c);
+    h_ *= 1099511628211ull;
+  }
+  uint32_t value() const { return static_cast<uint32_t>((h_ * 0x9E3779B97F4A7C15ull) >> 32); }
+
+ private:
+  uint64_t h_ = 14695981039346656037ull;
+};
+
+/// The ItemHasher value of a whole text.
+inline uint32_t itemHash(std::string_view item) {
+  ItemHasher h;
+  for (char c : item) h.add(c);
+  return h.value();
+}
 
 class ItemIds {
  public:
@@ -28,16 +50,19 @@ class ItemIds {
   std::string_view text(int32_t id) const { return texts_[static_cast<size_t>(id)]; }
 
  private:
-  static uint64_t hashOf(std::string_view item);
-  size_t firstSlot(uint64_t hash) const;
-  size_t slotOf(std::string_view item) const;
+  // A slot: the item's tag (its itemHash) above its number plus one; 0
+  // when empty. The first slot of a search is the tag's high bits, so growing needs no text.
+  using Slot = uint64_t;
+  size_t firstSlot(uint32_t tag) const { return static_cast<size_t>(tag >> tagShift_); }
+  /// The slot that holds `item`, or the empty slot where it would go.
+  size_t slotOf(std::string_view item, uint32_t tag) const;
   void resetSlots(size_t slots);
   void grow();
 
   std::vector<std::string_view> texts_;
-  std::vector<int32_t> slots_;  // -1: empty; else an item number
+  std::vector<Slot> slots_;
   size_t mask_ = 0;
-  int shift_ = 64;  // 64 minus the bits of a slot number
+  int tagShift_ = 32;  // 32 minus the bits of a slot number
 };
 
 }  // namespace cofill

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "attribute_views.h"
 #include "item_expansions.h"
 #include "list_forms.h"
 #include "matching.h"
@@ -17,20 +18,10 @@ using attrlist::UnpackedList;
 
 bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::string_view::npos; }
 
-// Calls `f` with each comma item of a value (k commas give k+1 items, empty ones included).
-template <typename F>
-void forEachItem(std::string_view value, F&& f) {
-  size_t start = 0;
-  for (size_t comma; (comma = value.find(',', start)) != std::string_view::npos; start = comma + 1) {
-    f(value.substr(start, comma - start));
-  }
-  f(value.substr(start));
-}
-
 // The first item of a pattern attribute's value when the attribute must be met by a candidate
 // value holding an item that this one matches; false when the attribute asks for no value (empty
 // value, "@" or "|" in its name, the value "*").
-bool narrowingItem(const UnpackedList& pattern, int32_t i, std::string_view& item) {
+bool narrowingItem(const attrlist::AttributeViews& pattern, int32_t i, std::string_view& item) {
   const std::string_view name = pattern.name(i);
   const std::string_view value = pattern.value(i);
   if (value.empty() || value == "*") return false;
@@ -60,116 +51,129 @@ void unpackForMatching(const PackedList& record, UnpackedList& out) {
 
 namespace {
 
-// Calls `f(j, item)` for each comma item of each attribute value of constants 1 to `count`, and
-// `bar(j)` for each attribute of constant j whose name holds "|".
-template <typename F, typename B>
-void forEachValueItem(const attrlist::RecordStore& constants, int32_t count, F&& f, B&& bar) {
-  for (int32_t j = 1; j <= count; ++j) {
-    const std::string_view text = constants.text(j);
-    const int32_t na = constants.attributeCount(j);
-    const int32_t* lfull = constants.fullLengths(j);
-    const int32_t* lname = constants.nameLengths(j);
-    size_t p = 0;
-    for (int32_t a = 0; a < na; ++a) {
-      const std::string_view name = text.substr(p, static_cast<size_t>(lname[a]));
-      const std::string_view value = text.substr(p + name.size(), static_cast<size_t>(lfull[a] - lname[a]));
-      p += static_cast<size_t>(lfull[a]);
-      if (name.find('|') != std::string_view::npos) bar(j);
-      forEachItem(value, [&](std::string_view item) { f(j, item); });
+// Calls `f(item, hash, wildcard)` for each comma item of each attribute value of constant `j`
+// (k commas give k+1 items, empty ones included), with the item's itemHash and whether it holds
+// a wildcard. Returns true when a name of the constant holds "|".
+template <typename F>
+bool forEachValueItemOf(const attrlist::RecordStore& constants, int32_t j, F&& f) {
+  const std::string_view text = constants.text(j);
+  const int32_t na = constants.attributeCount(j);
+  const int32_t* lfull = constants.fullLengths(j);
+  const int32_t* lname = constants.nameLengths(j);
+  bool bar = false;
+  size_t p = 0;
+  for (int32_t a = 0; a < na; ++a) {
+    const std::string_view name = text.substr(p, static_cast<size_t>(lname[a]));
+    const std::string_view value = text.substr(p + name.size(), static_cast<size_t>(lfull[a] - lname[a]));
+    p += static_cast<size_t>(lfull[a]);
+    bar = bar || name.find('|') != std::string_view::npos;
+    size_t start = 0;
+    ItemHasher hash;
+    bool wildcard = false;
+    for (size_t i = 0; i < value.size(); ++i) {
+      const char c = value[i];
+      if (c == ',') {
+        f(value.substr(start, i - start), hash.value(), wildcard);
+        start = i + 1;
+        hash = ItemHasher();
+        wildcard = false;
+        continue;
+      }
+      hash.add(c);
+      wildcard = wildcard || c == '*' || c == '?';
     }
+    f(value.substr(start), hash.value(), wildcard);
   }
+  return bar;
 }
 
 }  // namespace
 
 ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t count)
-    : count_(count), items_(static_cast<size_t>(std::max<int32_t>(count, 0)) + 1024) {
-  std::vector<char> always(static_cast<size_t>(std::max<int32_t>(count, 0)) + 1, 0);
-  auto setAlways = [&always](int32_t j) { always[static_cast<size_t>(j)] = 1; };
-
-  // The postings by counting: first the length of each item's list, then the lists, the
-  // constants visited in ascending order both times so that each list comes out sorted. A
-  // constant already last in a list is not added again.
-  // Most constants bring one item of their own (a name), the rest is shared.
-  const size_t expected = static_cast<size_t>(std::max<int32_t>(count, 0)) * 2 + 1024;
-  ItemExpansions expansions(items_, expected);
-  std::vector<int32_t> last;  // per item: the constant last counted, then the next place to fill
-  attrlist::reserveLarge(last, expected);
-  attrlist::reserveLarge(offsets_, expected + 1);
-  offsets_.push_back(0);
-  forEachValueItem(
-      constants, count,
-      [&](int32_t j, std::string_view item) {
-        const int32_t id = expansions.add(item);
-        if (expansions.unresolved(id)) setAlways(j);
-        if (last.size() < static_cast<size_t>(items_.size())) {
-          // Grown by halves, not by the one or few items just numbered.
-          last.resize(std::max(static_cast<size_t>(items_.size()), last.size() + last.size() / 2), 0);
-          offsets_.resize(last.size() + 1, 0);
-        }
-        expansions.forEachPlain(id, [&](int32_t e) {
-          if (last[static_cast<size_t>(e)] == j) return;
-          last[static_cast<size_t>(e)] = j;
-          ++offsets_[static_cast<size_t>(e) + 1];
-        });
-      },
-      setAlways);
-  offsets_.resize(static_cast<size_t>(items_.size()) + 1);
-  for (size_t i = 1; i < offsets_.size(); ++i) offsets_[i] += offsets_[i - 1];
-  attrlist::reserveLarge(constants_, static_cast<size_t>(offsets_.back()));
-  constants_.resize(static_cast<size_t>(offsets_.back()));
-  std::copy(offsets_.begin(), offsets_.end() - 1, last.begin());
-  forEachValueItem(
-      constants, count,
-      [&](int32_t j, std::string_view item) {
-        expansions.forEachPlain(items_.find(item), [&](int32_t e) {
-          int32_t& next = last[static_cast<size_t>(e)];
-          if (next > offsets_[static_cast<size_t>(e)] && constants_[static_cast<size_t>(next) - 1] == j) return;
-          constants_[static_cast<size_t>(next++)] = j;
-        });
-      },
-      [](int32_t) {});
-
-  for (int32_t j = 1; j <= count; ++j) {
-    if (always[static_cast<size_t>(j)]) always_.push_back(j);
+    : constants_(constants),
+      count_(std::max<int32_t>(count, 0)),
+      items_(1024),
+      expansions_(items_, 1024),
+      lists_(count_, expectedPairs(constants, count_)) {
+  // Each constant adds its number to the lists of every plain item it stands for, in ascending
+  // order; the lists then sort the pairs by item.
+  for (int32_t j = 1; j <= count_; ++j) {
+    bool always = false;
+    const bool bar = forEachValueItemOf(constants_, j, [&](std::string_view item, uint32_t hash, bool wildcard) {
+      const int32_t id = numbered(item, hash, wildcard);
+      if (id >= 0 && expansions_.unresolved(id)) always = true;
+      forEachPlain(item, hash, id, [&](std::string_view text, uint32_t plain) { lists_.add(text, plain, j); });
+    });
+    if (always || bar) always_.push_back(j);
   }
+  lists_.finish();
 }
 
-void ConstantIndex::sortItems() const {
-  if (itemsSorted_) return;
-  for (int32_t i = 0; i < items_.size(); ++i) {
-    if (offsets_[static_cast<size_t>(i) + 1] > offsets_[static_cast<size_t>(i)]) sorted_.push_back(i);
-  }
-  std::sort(sorted_.begin(), sorted_.end(),
-            [this](int32_t a, int32_t b) { return items_.text(a) < items_.text(b); });
-  itemsSorted_ = true;
+size_t ConstantIndex::expectedPairs(const attrlist::RecordStore& constants, int32_t count) {
+  // An attribute value holds one item as a rule, and an item stands for one or two plain items
+  // (itself, or a group of synonyms); a list reserved larger than it needs takes no memory for
+  // the rest.
+  return count > 0 ? 2 * static_cast<size_t>(constants.attributeEnd(count)) + 1024 : 1024;
 }
 
-ConstantIndex::Postings ConstantIndex::postingsOf(std::string_view item) const {
-  const int32_t id = items_.find(item);
-  if (id < 0) return {};
-  const size_t i = static_cast<size_t>(id);
-  return {constants_.data() + offsets_[i], constants_.data() + offsets_[i + 1]};
+int32_t ConstantIndex::numbered(std::string_view item, uint32_t hash, bool wildcard) {
+  if (!wildcard && filter_.standsForItself(hash)) return -1;
+  return expansions_.add(item);
+}
+
+int32_t ConstantIndex::lookedUp(std::string_view item, uint32_t hash, bool wildcard) const {
+  if (!wildcard && filter_.standsForItself(hash)) return -1;
+  return items_.find(item);
+}
+
+template <typename F>
+void ConstantIndex::forEachPlain(std::string_view item, uint32_t hash, int32_t id, F&& f) const {
+  if (id < 0) {
+    f(item, hash);
+    return;
+  }
+  expansions_.forEachPlain(id, [&](int32_t e) {
+    const std::string_view text = items_.text(e);
+    f(text, itemHash(text));
+  });
+}
+
+bool ConstantIndex::standsForMatch(int32_t j, std::string_view wildcardItem) const {
+  bool found = false;
+  forEachValueItemOf(constants_, j, [&](std::string_view item, uint32_t hash, bool wildcard) {
+    if (found) return;
+    forEachPlain(item, hash, lookedUp(item, hash, wildcard), [&](std::string_view text, uint32_t) {
+      found = found || attrlist::wildcardMatch(wildcardItem, text);
+    });
+  });
+  return found;
 }
 
 void ConstantIndex::appendMatching(std::string_view wildcardItem, std::vector<int32_t>& out) const {
-  sortItems();
-  // A plain item matches only when it agrees with the characters before the first wildcard,
-  // so only the items that begin with them are tried.
+  // A plain item matches only when it begins with the characters before the first wildcard:
+  // only the constants with an item that agrees with the first four of them are tried, item by
+  // item.
   const std::string_view prefix = wildcardItem.substr(0, wildcardItem.find_first_of("*?"));
-  auto it = std::lower_bound(sorted_.begin(), sorted_.end(), prefix,
-                             [this](int32_t id, std::string_view p) { return items_.text(id) < p; });
-  for (; it != sorted_.end() && items_.text(*it).substr(0, prefix.size()) == prefix; ++it) {
-    if (!attrlist::wildcardMatch(wildcardItem, items_.text(*it))) continue;
-    const size_t id = static_cast<size_t>(*it);
-    out.insert(out.end(), constants_.data() + offsets_[id], constants_.data() + offsets_[id + 1]);
+  const size_t keyed = std::min<size_t>(prefix.size(), 4);
+  const uint32_t fixed = keyed == 0 ? 0u : ~uint32_t{0} << (8 * (4 - keyed));
+  const uint32_t first = ConstantLists::leadingKey(prefix) & fixed;
+  const ConstantLists::List tried = lists_.findLeading(first, first | ~fixed);
+  if (tried.size() > static_cast<size_t>(count_)) {
+    // More pairs than constants (a short prefix or none): each constant is tried once instead.
+    for (int32_t j = 1; j <= count_; ++j) {
+      if (standsForMatch(j, wildcardItem)) out.push_back(j);
+    }
+    return;
+  }
+  for (size_t n = 0; n < tried.size(); ++n) {
+    if (standsForMatch(tried[n], wildcardItem)) out.push_back(tried[n]);
   }
 }
 
-void ConstantIndex::candidates(const UnpackedList& pattern, std::vector<int32_t>& out) const {
+void ConstantIndex::candidates(const attrlist::AttributeViews& pattern, std::vector<int32_t>& out) const {
   out.clear();
   bool narrowed = false;
-  Postings narrowest;
+  ConstantLists::List narrowest;
   std::string_view wildcardItem;
   bool hasWildcardItem = false;
   for (int32_t i = 0; i < pattern.count; ++i) {
@@ -180,49 +184,59 @@ void ConstantIndex::candidates(const UnpackedList& pattern, std::vector<int32_t>
       hasWildcardItem = true;
       continue;
     }
-    const Postings list = postingsOf(item);
+    const ConstantLists::List list = lists_.find(item, itemHash(item));
     if (!narrowed || list.size() < narrowest.size()) narrowest = list;
     narrowed = true;
   }
   if (narrowed) {
-    out.resize(narrowest.size() + always_.size());
-    std::merge(narrowest.begin, narrowest.end, always_.begin(), always_.end(), out.begin());
+    // The list and the always-candidates, both ascending, merged without repeats.
+    size_t a = 0;
+    for (size_t n = 0; n < narrowest.size(); ++n) {
+      const int32_t j = narrowest[n];
+      for (; a < always_.size() && always_[a] < j; ++a) out.push_back(always_[a]);
+      if (a < always_.size() && always_[a] == j) ++a;
+      out.push_back(j);
+    }
+    out.insert(out.end(), always_.begin() + static_cast<std::ptrdiff_t>(a), always_.end());
   } else if (hasWildcardItem) {
     out = always_;
     appendMatching(wildcardItem, out);
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
   } else {
-    out.resize(static_cast<size_t>(std::max<int32_t>(count_, 0)));
+    out.resize(static_cast<size_t>(count_));
     for (int32_t j = 1; j <= count_; ++j) out[static_cast<size_t>(j) - 1] = j;
-    return;
   }
-  out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 
 OverrideMerge::OverrideMerge(const attrlist::RecordStore& constants, int32_t count, std::vector<double>& values)
     : constants_(constants), count_(count), values_(values), index_(constants, count) {}
 
-void OverrideMerge::matchAndSet(const UnpackedList& pattern, int32_t constant, double value) {
-  static PackedList record;
-  static UnpackedList candidate;
-  static attrlist::Answer answer;
-  constants_.fetch(constant, record);
-  unpackForMatching(record, candidate);
-  attrlist::SIMSHT(pattern, candidate, answer);
-  if (attrlist::isYes(answer)) values_[static_cast<size_t>(constant) - 1] = value;
-}
-
 void OverrideMerge::apply(const PackedList& record, double value) {
-  static UnpackedList pattern;
-  attrlist::RZLJA1(record, pattern);
+  // The pattern and each candidate are matched as views into their texts: no copy of a stored
+  // record and no 480-character slots per comparison.
+  static attrlist::AttributeViews pattern;
+  static attrlist::AttributeViews candidate;
+  attrlist::viewAttributes(record, pattern);
   index_.candidates(pattern, candidates_);
-  for (int32_t j : candidates_) matchAndSet(pattern, j, value);
+  for (int32_t j : candidates_) {
+    attrlist::viewAttributes(constants_, j, candidate);
+    if (attrlist::fitsTemplateRefusingTilde(pattern, candidate)) values_[static_cast<size_t>(j) - 1] = value;
+  }
 }
 
 void OverrideMerge::applyToEveryConstant(const PackedList& record, double value) {
   static UnpackedList pattern;
+  static PackedList stored;
+  static UnpackedList candidate;
+  static attrlist::Answer answer;
   attrlist::RZLJA1(record, pattern);
-  for (int32_t j = 1; j <= count_; ++j) matchAndSet(pattern, j, value);
+  for (int32_t j = 1; j <= count_; ++j) {
+    constants_.fetch(j, stored);
+    unpackForMatching(stored, candidate);
+    attrlist::SIMSHT(pattern, candidate, answer);
+    if (attrlist::isYes(answer)) values_[static_cast<size_t>(j) - 1] = value;
+  }
 }
 
 }  // namespace cofill

@@ -20,7 +20,11 @@
 #include <vector>
 
 #include "attr_list.h"
+#include "attribute_views.h"
+#include "constant_lists.h"
+#include "item_expansions.h"
 #include "item_ids.h"
+#include "plain_item_filter.h"
 #include "record_store.h"
 
 namespace cofill {
@@ -34,27 +38,32 @@ class ConstantIndex {
 
   /// The constants (ascending, each once) that may match `pattern`; all of 1 to count when
   /// no attribute of the pattern narrows the search.
-  void candidates(const attrlist::UnpackedList& pattern, std::vector<int32_t>& out) const;
+  void candidates(const attrlist::AttributeViews& pattern, std::vector<int32_t>& out) const;
 
  private:
-  /// The posting list of a plain item: its constants, ascending, each once.
-  struct Postings {
-    const int32_t* begin = nullptr;
-    const int32_t* end = nullptr;
-    size_t size() const { return static_cast<size_t>(end - begin); }
-  };
-  Postings postingsOf(std::string_view item) const;
+  /// Room to reserve for the pairs of each list.
+  static size_t expectedPairs(const attrlist::RecordStore& constants, int32_t count);
+  /// Numbers a value item that the filter leaves to the value-synonym lookup and finds what it
+  /// stands for; -1 when the item stands for itself.
+  int32_t numbered(std::string_view item, uint32_t hash, bool wildcard);
+  /// The number `numbered` gave the item (-1 for an item that stands for itself).
+  int32_t lookedUp(std::string_view item, uint32_t hash, bool wildcard) const;
+  /// Calls `f(text, hash)` for each plain item that a value item stands for (see lookedUp).
+  template <typename F>
+  void forEachPlain(std::string_view item, uint32_t hash, int32_t id, F&& f) const;
+  /// True when an item of constant `j`'s values stands for a plain item that `wildcardItem`
+  /// matches.
+  bool standsForMatch(int32_t j, std::string_view wildcardItem) const;
+  /// Appends the constants with a plain item that `wildcardItem` matches.
   void appendMatching(std::string_view wildcardItem, std::vector<int32_t>& out) const;
-  /// Orders the items with constants by their texts, once, when a wildcard first asks for it.
-  void sortItems() const;
 
+  const attrlist::RecordStore& constants_;
   int32_t count_;
-  ItemIds items_;                   // value items and their synonyms, as views
-  std::vector<int32_t> offsets_;    // item number -> start in constants_
-  std::vector<int32_t> constants_;  // constants, grouped by item number
-  std::vector<int32_t> always_;     // constants with wildcard items, "|" names or unresolved items
-  mutable std::vector<int32_t> sorted_;  // item numbers with constants, in the order of their texts
-  mutable bool itemsSorted_ = false;
+  PlainItemFilter filter_;
+  ItemIds items_;             // items the filter leaves to the lookup, and their groups' items
+  ItemExpansions expansions_;  // what those items stand for
+  ConstantLists lists_;      // the constants of each plain item
+  std::vector<int32_t> always_;  // constants with wildcard items, "|" names or unresolved items
 };
 
 /// Applies override records to the values of the constants.
@@ -65,12 +74,11 @@ class OverrideMerge {
 
   /// Every constant that `record` matches takes `value`.
   void apply(const attrlist::PackedList& record, double value);
-  /// The same by matching every constant, without the index (the reference the index must equal).
+  /// The same by matching every constant in the slot form, without the index (the reference
+  /// the index and the matching of views must equal).
   void applyToEveryConstant(const attrlist::PackedList& record, double value);
 
  private:
-  void matchAndSet(const attrlist::UnpackedList& pattern, int32_t constant, double value);
-
   const attrlist::RecordStore& constants_;
   int32_t count_;
   std::vector<double>& values_;

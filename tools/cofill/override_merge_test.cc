@@ -129,36 +129,54 @@ TEST_F(OverrideMergeTest, TheIndexLooksUpNoValueSynonymThatTheMatchingNeverReach
 
 TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords) {
   // Records built from small alphabets of names and values, so that synonyms, wildcards, marks
-  // and empty values meet in many combinations.
-  const char* names[] = {"NAME", "N", "B", "BLOCK", "|*B", "@B", "%NAME", "C", "~T"};
-  const char* values[] = {"k1", "kone", "k2", "k*", "k?", "degr", "deg5", "", "z*", "k1,k2", "*", "7", "x"};
-  uint32_t seed = 12345;
-  auto next = [&seed](uint32_t n) {
-    seed = seed * 1103515245u + 12345u;
-    return (seed >> 16) % n;
-  };
-  auto record = [&](bool allowTilde) {
-    std::string r = "<";
-    const uint32_t n = 1 + next(3);
-    for (uint32_t a = 0; a < n; ++a) {
-      std::string name = names[next(allowTilde ? 9 : 8)];
-      r += (a ? "," : "") + name + "(" + values[next(13)] + ")";
+  // and empty values meet in many combinations. Each value-synonym table takes the index down
+  // another road: a wildcard item sends every value item to the synonym lookup, a table of plain
+  // items lets the index tell most items from their hashes alone, and without a table every
+  // item stands for itself.
+  auto fillValueSynonyms = [](int table) {
+    attrlist::SynonymTable& values = attrlist::valueSynonymTable();
+    if (table == 0) attrlist::fillSynonymTable(values, {"<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>"});
+    if (table == 1) {
+      attrlist::fillSynonymTable(values, {"<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"});
     }
-    return r + ">";
+    if (table == 2) attrlist::fillSynonymTable(values, {});
   };
-  for (int k = 0; k < 300; ++k) store.append(parse(record(true)));
-  std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
-  OverrideMerge a(store, store.size(), indexed);
-  OverrideMerge b(store, store.size(), everyOne);
-  int changed = 0;
-  for (int k = 1; k <= 200; ++k) {
-    const PackedList pattern = parse(record(false));
-    a.apply(pattern, k);
-    b.applyToEveryConstant(pattern, k);
-    ASSERT_EQ(indexed, everyOne) << "after override " << k;
+  const char* names[] = {"NAME", "N", "B", "BLOCK", "|*B", "@B", "%NAME", "C", "~T"};
+  const char* values[] = {"k1",  "kone", "k2", "k*", "k?", "degr", "deg5", "", "z*",
+                          "k1,k2", "*", "7", "x", "seven", "deg*", "?1", "kon*"};
+  const uint32_t valueCount = sizeof(values) / sizeof(values[0]);
+  for (int table = 0; table < 3; ++table) {
+    SCOPED_TRACE("value-synonym table " + std::to_string(table));
+    fillValueSynonyms(table);
+    store.clear();
+    uint32_t seed = 12345;
+    auto next = [&seed](uint32_t n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    auto record = [&](bool allowTilde) {
+      std::string r = "<";
+      const uint32_t n = 1 + next(3);
+      for (uint32_t a = 0; a < n; ++a) {
+        std::string name = names[next(allowTilde ? 9 : 8)];
+        r += (a ? "," : "") + name + "(" + values[next(valueCount)] + ")";
+      }
+      return r + ">";
+    };
+    for (int k = 0; k < 400; ++k) store.append(parse(record(true)));
+    std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
+    OverrideMerge a(store, store.size(), indexed);
+    OverrideMerge b(store, store.size(), everyOne);
+    for (int k = 1; k <= 300; ++k) {
+      const PackedList pattern = parse(record(false));
+      a.apply(pattern, k);
+      b.applyToEveryConstant(pattern, k);
+      ASSERT_EQ(indexed, everyOne) << "after override " << k;
+    }
+    int changed = 0;
+    for (double v : indexed) changed += v != 0.0;
+    EXPECT_GT(changed, 50);  // the generated overrides do reach constants
   }
-  for (double v : indexed) changed += v != 0.0;
-  EXPECT_GT(changed, 50);  // the generated overrides do reach constants
 }
 
 }  // namespace

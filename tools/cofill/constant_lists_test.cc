@@ -1,0 +1,87 @@
+// The lists of constants by key: sorted by key, each list ascending and without repeats, found
+// by one key or a range of keys; compared with a plain map on random pairs.
+#include "constant_lists.h"
+
+#include "item_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace cofill {
+namespace {
+
+std::vector<int32_t> constantsOf(const ConstantLists::List& list) {
+  std::vector<int32_t> out;
+  for (size_t i = 0; i < list.size(); ++i) out.push_back(list[i]);
+  return out;
+}
+
+TEST(ConstantListsTest, ListsAreAscendingWithoutRepeatsAndItemsAreSeparate) {
+  ConstantLists lists(5, 4);  // grows past the room reserved
+  const auto add = [&lists](std::string_view item, int32_t j) { lists.add(item, itemHash(item), j); };
+  add("k1", 1);
+  add("zeta", 1);
+  add("k1", 2);
+  add("k1", 2);  // the same item twice in one constant
+  add("", 3);
+  add("k1", 5);
+  add("k10", 5);
+  add("k1000", 4);
+  lists.finish();
+  const auto find = [&lists](std::string_view item) { return constantsOf(lists.find(item, itemHash(item))); };
+  EXPECT_EQ(find("k1"), (std::vector<int32_t>{1, 2, 5}));
+  EXPECT_EQ(find(""), (std::vector<int32_t>{3}));
+  EXPECT_EQ(find("zeta"), (std::vector<int32_t>{1}));
+  EXPECT_EQ(find("k100"), (std::vector<int32_t>{}));
+  // By beginning: "k1" and "k10" fill their keys with zero bytes, "k1000" has four characters.
+  const uint32_t k1 = ConstantLists::leadingKey("k1");
+  EXPECT_EQ(constantsOf(lists.findLeading(k1, k1 | 0xFFFFu)), (std::vector<int32_t>{1, 2, 5, 5, 4}));
+  EXPECT_EQ(constantsOf(lists.findLeading(0, 0xFFFFFFFFu)).size(), 7u);
+}
+
+TEST(ConstantListsTest, AgreesWithAPlainMapOnRandomItems) {
+  std::mt19937 random(7);
+  // Items from a small set that share beginnings, so that lists get long and keys meet; a
+  // count of constants that leaves few hash bits, so that items of one beginning share lists.
+  std::vector<std::string> items;
+  for (int k = 0; k < 300; ++k) items.push_back("c" + std::to_string(random() % 5000));
+  const int32_t count = 200000;
+  ConstantLists lists(count, 1000);
+  std::map<std::string, std::set<int32_t>> expected;
+  for (int32_t j = 1; j <= count; j += 1 + static_cast<int32_t>(random() % 20)) {
+    const int n = static_cast<int>(random() % 4);
+    for (int i = 0; i < n; ++i) {
+      const std::string& item = items[random() % items.size()];
+      lists.add(item, itemHash(item), j);
+      expected[item].insert(j);
+    }
+  }
+  lists.finish();
+  for (const std::string& item : items) {
+    // Every constant of the item is found, in order; others only from an item of the same key.
+    const std::vector<int32_t> found = constantsOf(lists.find(item, itemHash(item)));
+    ASSERT_TRUE(std::is_sorted(found.begin(), found.end())) << item;
+    ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << item;
+    const std::set<int32_t>& want = expected[item];
+    ASSERT_TRUE(std::includes(found.begin(), found.end(), want.begin(), want.end())) << item;
+    std::set<int32_t> sameKey;
+    for (const auto& [other, constants] : expected) {
+      if (ConstantLists::leadingKey(other) == ConstantLists::leadingKey(item)) sameKey.insert(constants.begin(), constants.end());
+    }
+    ASSERT_TRUE(std::includes(sameKey.begin(), sameKey.end(), found.begin(), found.end())) << item;
+  }
+  // By beginning: every pair of the items that begin with "c12".
+  const uint32_t c12 = ConstantLists::leadingKey("c12");
+  size_t pairs = 0;
+  for (const auto& [item, constants] : expected) pairs += item.compare(0, 3, "c12") == 0 ? constants.size() : 0;
+  EXPECT_EQ(lists.findLeading(c12, c12 | 0xFFu).size(), pairs);
+}
+
+}  // namespace
+}  // namespace cofill
