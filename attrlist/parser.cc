@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "recio.h"
@@ -49,16 +50,15 @@ WorkTable& workTable() {
 // The attribute name in front of the "(" at 0-based index `open`: the text after the last
 // "<", ")" or "," before it, without leading blanks (trailing blanks stay).
 std::string_view nameBefore(std::string_view line, size_t open) {
-  std::string_view before = line.substr(0, open);
-  const size_t mark = before.find_last_of("<),");
-  if (mark != std::string_view::npos) before.remove_prefix(mark + 1);
-  const size_t first = before.find_first_not_of(' ');
-  return first == std::string_view::npos ? std::string_view() : before.substr(first);
+  size_t begin = open;
+  while (begin > 0 && line[begin - 1] != '<' && line[begin - 1] != ')' && line[begin - 1] != ',') --begin;
+  while (begin < open && line[begin] == ' ') ++begin;
+  return line.substr(begin, open - begin);
 }
 
 // Writes the attribute name to `out`: the plain characters replaced by their canonical
 // name-synonym, then the special characters in the order they appear. Returns its length.
-int32_t writeName(std::string_view name, char* out) {
+int32_t composeName(std::string_view name, char* out) {
   if (name.empty()) return 0;
   const SpecialCharacterList& specials = specialCharacters();
   char plainBuffer[kTextLength];
@@ -91,14 +91,63 @@ int32_t writeName(std::string_view name, char* out) {
   return static_cast<int32_t>(length);
 }
 
+// The names written so far, by their text in the record. The records of a file use a few names
+// over and over; each is split and looked up among the name synonyms once, and found here
+// after that. An entry holds while the run tables (special characters, synonyms) stay as they
+// were when it was written.
+class WrittenNames {
+ public:
+  // Names longer than this are composed every time.
+  static constexpr size_t kLongestKept = 64;
+
+  // The written form of `name`, or nullptr when it is not held.
+  const std::string* find(std::string_view name, uint64_t generation) const {
+    const Slot& slot = slots_[slotOf(name)];
+    if (slot.generation != generation || slot.name != name) return nullptr;
+    return &slot.written;
+  }
+  void keep(std::string_view name, std::string_view written, uint64_t generation) {
+    Slot& slot = slots_[slotOf(name)];
+    slot.name.assign(name.data(), name.size());
+    slot.written.assign(written.data(), written.size());
+    slot.generation = generation;
+  }
+
+ private:
+  static constexpr size_t kSlots = 256;  // a slot for each value of a hash's top 8 bits
+  struct Slot {
+    uint64_t generation = 0;  // generations start at 1: a slot never written holds nothing
+    std::string name;
+    std::string written;
+  };
+  static size_t slotOf(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  std::array<Slot, kSlots> slots_;
+};
+
+// composeName through the names already written.
+int32_t writeName(std::string_view name, char* out) {
+  if (name.empty() || name.size() > WrittenNames::kLongestKept) return composeName(name, out);
+  static WrittenNames written;
+  const uint64_t generation = runTablesGeneration();
+  if (const std::string* held = written.find(name, generation)) {
+    held->copy(out, held->size());
+    return static_cast<int32_t>(held->size());
+  }
+  const int32_t length = composeName(name, out);
+  written.keep(name, std::string_view(out, static_cast<size_t>(length)), generation);
+  return length;
+}
+
 }  // namespace
 
 void ISCHBU(int32_t& j, const Field& line, char ch) {
-  for (int32_t p = 1; p <= kTextLength; ++p) {
-    if (line[static_cast<size_t>(p) - 1] == ch) {
-      j = p;
-      return;
-    }
+  if (const void* at = std::memchr(line.data(), ch, Field::size())) {
+    j = static_cast<int32_t>(static_cast<const char*>(at) - line.data()) + 1;
+    return;
   }
   recio::write(recio::kConsole, {" stop: stroka ne soderjit bukvu ", std::string_view(&ch, 1)});
   recio::stop(1);
@@ -109,7 +158,6 @@ void POLNIM(int32_t& j, const Field& line, Field& s, Lengths& lfull, Lengths& ln
   WorkTable& work = workTable();
   const std::string_view text = line.view();
   ls = 0;
-  lfull.fill(0);
   int32_t counter = 0;
   int32_t total = 0;  // length of the attribute texts kept so far
   work.start[0] = 0;
@@ -140,6 +188,8 @@ void POLNIM(int32_t& j, const Field& line, Field& s, Lengths& lfull, Lengths& ln
     total += full;
     work.start[static_cast<size_t>(counter)] = total;
   }
+  // The full lengths past the last attribute read 0.
+  std::memset(lfull.data() + counter, 0, sizeof(int32_t) * static_cast<size_t>(kMaxAttributes - counter));
   // The packed text must fit its field; a longer one is the capacity failure.
   recio::checkBound(total, 0, kTextLength);
   std::memcpy(s.data(), work.text.data(), static_cast<size_t>(total));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,86 @@ TEST_F(ParserDeathTest, ClosingParenthesisInTheLastColumnEndsTheValue) {
   const PackedList out = parse(line);
   EXPECT_EQ(out.na, 1);
   EXPECT_EQ(out.ls, 476);
+}
+
+TEST_F(ParserTest, FullLengthsPastTheLastAttributeReadZero) {
+  PackedList out;
+  out.lfull.fill(7);
+  int32_t j = 1;
+  POLNIM(j, Field("<A(x),B(yz)>"), out);
+  ASSERT_EQ(out.na, 2);
+  EXPECT_EQ(out.lfull[0], 2);
+  EXPECT_EQ(out.lfull[1], 3);
+  for (int32_t a = 2; a < kMaxAttributes; ++a) EXPECT_EQ(out.lfull[a], 0) << a;
+}
+
+TEST_F(ParserTest, ANameIsWrittenAfreshOnceTheTablesChange) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> attributes;
+  };
+  const Case cases[] = {
+      {"no tables", [] {}, {"ALPHA%=1", "U*AL=2", "B=3"}},
+      {"a name synonym", [] { fillSynonymTable(nameSynonymTable(), {"<SINONIM(A,ALPHA,AL)>"}); },
+       {"A%=1", "U*A=2", "B=3"}},
+      {"another name synonym", [] { fillSynonymTable(nameSynonymTable(), {"<SINONIM(Z,ALPHA)>"}); },
+       {"Z%=1", "U*AL=2", "B=3"}},
+      {"a special character", [] { specialCharacters().assign("%"); }, {"Z%=1", "U*AL=2", "B=3"}},
+      {"no special characters", [] { specialCharacters().clear(); }, {"ALP%HA=1", "U*AL=2", "B=3"}},
+      {"the entry count cut to none", [] { nameSynonymTable().setCount(0); }, {"ALP%HA=1", "U*AL=2", "B=3"}},
+  };
+  specialCharacters().assign("%");
+  for (const Case& c : cases) {
+    c.change();
+    // Twice: the second parse finds each name as the first one wrote it.
+    EXPECT_EQ(attributes(parse("<ALP%HA(1),U*AL(2),B(3)>")), c.attributes) << c.what;
+    EXPECT_EQ(attributes(parse("<ALP%HA(1),U*AL(2),B(3)>")), c.attributes) << c.what;
+  }
+}
+
+// The name of an attribute as the rule gives it, without the parser: the special characters
+// taken out and put after the rest, and the rest replaced by its canonical name-synonym.
+std::string plainWrittenName(const std::string& name) {
+  std::string plain, specials;
+  for (char c : name) (specialCharacters().contains(c) ? specials : plain) += c;
+  Field out(plain);
+  int32_t length = static_cast<int32_t>(plain.size());
+  PSKSIN(plain, length, out, length);
+  return std::string(out.view().substr(0, static_cast<size_t>(length))) + specials;
+}
+
+TEST_F(ParserTest, NamesAreWrittenAsTheRuleGivesThemOverManyRecordsAndTableChanges) {
+  std::mt19937 random(15);
+  const std::string alphabet = "ABN*%$ ";
+  auto randomName = [&] {
+    std::string name(random() % 6 == 0 ? 60 + random() % 12 : 1 + random() % 4, 'A');
+    for (char& c : name) c = alphabet[random() % alphabet.size()];
+    while (!name.empty() && name.front() == ' ') name.erase(name.begin());
+    return name.empty() ? std::string("N") : name;
+  };
+  std::vector<std::string> names;
+  for (int i = 0; i < 40; ++i) names.push_back(randomName());
+  for (int round = 0; round < 30; ++round) {
+    specialCharacters().assign(round % 3 == 0 ? "%" : "%$");
+    std::vector<std::string> synonyms;
+    for (int e = 0; e < 4; ++e) {
+      synonyms.push_back("<SINONIM(C" + std::to_string(e) + "," + names[random() % names.size()] + "," +
+                         names[random() % names.size()] + ")>");
+    }
+    fillSynonymTable(nameSynonymTable(), {synonyms[0], synonyms[1], synonyms[2], synonyms[3]});
+    if (round % 5 == 4) nameSynonymTable().setCount(2);
+    for (int r = 0; r < 40; ++r) {
+      std::string record = "<";
+      std::vector<std::string> want;
+      for (int a = 0; a < 3; ++a) {
+        const std::string& name = names[random() % names.size()];
+        record += (a > 0 ? "," : "") + name + "(v)";
+        want.push_back(plainWrittenName(name) + "=v");
+      }
+      ASSERT_EQ(attributes(parse(record + ">")), want) << record << " in round " << round;
+    }
+  }
 }
 
 }  // namespace
