@@ -19,15 +19,30 @@ void adviseLargePages(const void* data, size_t bytes) {
   if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
+namespace {
+
+// Reserves room for `elements` in a buffer of the store. Room of more than a quarter of a large
+// request is taken four times as large, so that the allocator gives it a block of large pages:
+// filling some hundred kilobytes page by small page costs a fault per 4 KB, a block of large
+// pages one per 2 MB. Only room: memory is still taken as the entries arrive.
+template <typename Buffer>
+void reserveRoom(Buffer& buffer, size_t elements) {
+  const size_t bytes = elements * sizeof(buffer[0]);
+  if (!isLargeRequest(bytes) && isLargeRequest(4 * bytes)) elements *= 4;
+  reserveLarge(buffer, elements);
+}
+
+}  // namespace
+
 void RecordStore::reserve(int32_t entries, int32_t attributes, int32_t characters) {
   auto room = [](size_t used, int32_t wanted, int32_t capacity) {
     return used + static_cast<size_t>(std::clamp<int64_t>(wanted, 0, capacity - static_cast<int64_t>(used)));
   };
-  reserveLarge(attributeEnd_, room(attributeEnd_.size(), entries, maxEntries_ + 1));
-  reserveLarge(textEnd_, room(textEnd_.size(), entries, maxEntries_ + 1));
-  reserveLarge(fullLength_, room(fullLength_.size(), attributes, maxAttributes_));
-  reserveLarge(nameLength_, room(nameLength_.size(), attributes, maxAttributes_));
-  reserveLarge(pool_, room(pool_.size(), characters, maxCharacters_));
+  reserveRoom(attributeEnd_, room(attributeEnd_.size(), entries, maxEntries_ + 1));
+  reserveRoom(textEnd_, room(textEnd_.size(), entries, maxEntries_ + 1));
+  reserveRoom(fullLength_, room(fullLength_.size(), attributes, maxAttributes_));
+  reserveRoom(nameLength_, room(nameLength_.size(), attributes, maxAttributes_));
+  reserveRoom(pool_, room(pool_.size(), characters, maxCharacters_));
 }
 
 void RecordStore::truncate(int32_t entries) {

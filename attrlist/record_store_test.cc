@@ -86,6 +86,24 @@ TEST_F(RecordStoreDeathTest, EachCapacityEndsTheRunAtTheFirstItemPastIt) {
   }
 }
 
+TEST_F(RecordStoreDeathTest, ReservedRoomMovesNothingAndKeepsTheCapacities) {
+  // Room of a few kilobytes, of some hundred kilobytes (taken larger) and of megabytes.
+  for (const int32_t capacity : {1000, 100000, 400000}) {
+    RecordStore store(capacity, capacity, 2 * capacity);
+    store.reserve(capacity, capacity, 2 * capacity);
+    const PackedList record = parse("<A(x)>");
+    store.append(record);
+    const char* text = store.text(1).data();
+    const int32_t* lengths = store.fullLengths(1);
+    for (int32_t k = 2; k <= capacity; ++k) store.append(record);
+    EXPECT_EQ(store.text(1).data(), text) << capacity;
+    EXPECT_EQ(store.fullLengths(1), lengths) << capacity;
+    EXPECT_EQ(store.textEnd(capacity), 2 * capacity);
+    EXPECT_EQ(store.text(capacity), "Ax");
+    EXPECT_EXIT(store.append(parse("<>")), ::testing::ExitedWithCode(161), kCapacity) << capacity;
+  }
+}
+
 TEST_F(RecordStoreDeathTest, FetchOutsideTheStoredEntriesFails) {
   RecordStore store(10, 100, 100);
   store.append(parse("<A(x)>"));
