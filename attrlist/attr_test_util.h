@@ -40,6 +40,16 @@ inline std::unique_ptr<UnpackedList> unpack(std::string_view record) {
   return out;
 }
 
+/// The join of `record`'s unpacked slots ("<A(x),B(y)>"), the plain form of its normalised text.
+inline std::string joinedThroughSlots(const PackedList& record) {
+  auto list = std::make_unique<UnpackedList>();
+  RZLJA1(record, *list);
+  Field text;
+  int32_t k = 0;
+  SVRIMP(*list, text, k);
+  return std::string(text.view().substr(0, static_cast<size_t>(k)));
+}
+
 /// The attributes of a packed list as "name=value" texts, for comparisons.
 inline std::vector<std::string> attributes(const PackedList& list) {
   std::vector<std::string> out;

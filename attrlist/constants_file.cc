@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 #include "format_number.h"
@@ -128,17 +129,45 @@ void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordS
 
 namespace {
 
-// Appends constant k's value line: the 22-column number, a blank, the quoted normalised text.
-void appendConstantLine(std::string& out, const RecordStore& store, const std::vector<double>& values, int32_t k,
-                        char quote, AttributeOrder order) {
+// The columns of a value line: the number, a blank, the quoted text and the line end.
+constexpr int kValueColumns = 22;
+constexpr int kValueDigits = 15;
+constexpr size_t kLineRoom = kValueColumns + 2 + kNormalizedTextRoom + 3;
+
+// Writes the normalised text of constant k, read in place in the store in stored order, and
+// returns its end. The bounds are those a copy of the entry into a packed list checks.
+char* writeStoredText(char* to, const RecordStore& store, int32_t k) {
+  recio::checkBound(k, 1, store.size());
+  const int32_t na = store.attributeCount(k);
+  recio::checkBound(na, 0, kMaxAttributes);
+  const std::string_view text = store.text(k);
+  recio::checkBound(static_cast<long long>(text.size()), 0, kTextLength);
+  return writeNormalizedText(to, text, na, store.fullLengths(k), store.nameLengths(k));
+}
+
+// Writes the normalised text of constant k in another order, through a copy of the entry into
+// a packed list (the text is at most 480 characters), and returns its end.
+char* writeOrderedText(char* to, const RecordStore& store, int32_t k, AttributeOrder order) {
   static PackedList record;
   store.fetch(k, record);
-  recio::appendEw(out, values[static_cast<size_t>(k - 1)], 22, 15);
-  out.push_back(' ');
-  out.push_back(quote);
-  out.append(normalizedText(record, order));
-  out.push_back(quote);
-  out.append("\r\n");
+  const std::string text = normalizedText(record, order);
+  return to + text.copy(to, std::min(text.size(), kNormalizedTextRoom));
+}
+
+// Writes constant k's value line to `to` (room for kLineRoom characters) and returns its end:
+// the 22-column number, a blank, the quoted normalised text, the line end. Constants 1 to k
+// are in both `store` and `values` (checkConstantCount).
+char* writeConstantLine(char* to, const RecordStore& store, const std::vector<double>& values, int32_t k,
+                        char quote, AttributeOrder order) {
+  recio::writeEw(to, values[static_cast<size_t>(k - 1)], kValueColumns, kValueDigits);
+  to += kValueColumns;
+  *to++ = ' ';
+  *to++ = quote;
+  to = order == AttributeOrder::kStored ? writeStoredText(to, store, k) : writeOrderedText(to, store, k, order);
+  *to++ = quote;
+  *to++ = '\r';
+  *to++ = '\n';
+  return to;
 }
 
 // The terminator is one free-format write of three texts: a leading blank, then the texts.
@@ -162,7 +191,10 @@ std::string constantsFileText(const RecordStore& store, const std::vector<double
   // Each line: the 22-column number, a blank, the quoted text (longer than the packed text by
   // its brackets and separators) and the line end.
   out.reserve(static_cast<size_t>(store.textEnd(count)) + static_cast<size_t>(count) * 48 + 64);
-  for (int32_t k = 1; k <= count; ++k) appendConstantLine(out, store, values, k, quote, order);
+  char line[kLineRoom];
+  for (int32_t k = 1; k <= count; ++k) {
+    out.append(line, static_cast<size_t>(writeConstantLine(line, store, values, k, quote, order) - line));
+  }
   appendTerminator(out, quote, marker);
   return out;
 }
@@ -232,12 +264,15 @@ class Replacement {
   }
 
   bool write(std::string_view bytes) {
+    const off_t start = written_;
     while (!bytes.empty()) {
       const ssize_t n = ::write(fd_, bytes.data(), bytes.size());
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return false;
       bytes.remove_prefix(static_cast<size_t>(n));
+      written_ += n;
     }
+    startWriteback(start, written_ - start);
     return true;
   }
 
@@ -265,10 +300,23 @@ class Replacement {
     unfinishedFile[0] = '\0';
   }
 
+  // Starts the system writing the bytes just written to the disk, without waiting for it, so
+  // that the flush before the rename finds most of the file written already. Only a hint: any
+  // failure shows in that flush.
+  void startWriteback(off_t offset, off_t length) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    if (length > 0) sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    (void)offset;
+    (void)length;
+#endif
+  }
+
   std::string target_;
   std::string dir_;
   std::string temp_;
   int fd_ = -1;
+  off_t written_ = 0;
   FileSizeSignalIgnored guard_;
 };
 
@@ -309,19 +357,20 @@ void writeConstantsFile(int unit, const FileName& name, const RecordStore& store
   {
     Replacement file(replacementTarget(name));
     ok = file.create();
-    std::string piece;
-    piece.reserve(kPiece + 2 * kTextLength);
+    std::unique_ptr<char[]> piece(new char[kPiece + kLineRoom]);
+    char* end = piece.get();
     // Every line is built even after a failed write, so that a record too long for its field
     // is reported before a write failure, as when the whole text is built first.
     for (int32_t k = 1; k <= count; ++k) {
-      appendConstantLine(piece, store, values, k, quote, order);
-      if (piece.size() >= kPiece) {
-        ok = ok && file.write(piece);
-        piece.clear();
+      end = writeConstantLine(end, store, values, k, quote, order);
+      if (static_cast<size_t>(end - piece.get()) >= kPiece) {
+        ok = ok && file.write(std::string_view(piece.get(), static_cast<size_t>(end - piece.get())));
+        end = piece.get();
       }
     }
-    appendTerminator(piece, quote, marker);
-    ok = ok && file.write(piece) && file.commit();
+    std::string last(piece.get(), end);
+    appendTerminator(last, quote, marker);
+    ok = ok && file.write(last) && file.commit();
   }
   if (!ok) replacementFailed(unit, name);
 }

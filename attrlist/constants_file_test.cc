@@ -7,7 +7,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <random>
 #include <string>
 
 #include "attr_test_util.h"
@@ -16,6 +21,7 @@ namespace attrlist {
 namespace {
 
 using testing_util::crlf;
+using testing_util::joinedThroughSlots;
 using testing_util::AttrDirTest;
 using testing_util::parse;
 
@@ -141,6 +147,83 @@ TEST_F(ConstantsFileTest, ARecordTooLongToWriteEndsTheRunBeforeAnythingIsWritten
               ::testing::ExitedWithCode(161), "array bounds exceeded");
   EXPECT_EQ(read("const.dat"), kFile);
   EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+// A write the file-size limit refuses comes before the record too long for its field, which is
+// still the failure reported: every line is built whatever became of the writes before it.
+TEST_F(ConstantsFileTest, ARecordTooLongIsReportedBeforeAFailedWrite) {
+  write("const.dat", kFile);
+  std::string record = "<";
+  for (int i = 0; i < 95; ++i) record += "AB(x)";
+  RecordStore many(30000, 100000, 1000000);
+  for (int k = 0; k < 20000; ++k) {
+    many.append(parse("<NAME(constant" + std::to_string(k) + ")>"));
+    values.push_back(k);
+  }
+  many.append(parse(record + ">"));
+  values.push_back(1.0);
+  EXPECT_EXIT(
+      {
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = 1000;
+        setrlimit(RLIMIT_FSIZE, &rl);
+        writeConstantsFile(3, FileName("const.dat"), many, values, many.size(), '\'', EndMarker("++++"));
+      },
+      ::testing::ExitedWithCode(161), "array bounds exceeded");
+  EXPECT_EQ(read("const.dat"), kFile);
+  EXPECT_EQ(entries(), (std::vector<std::string>{"const.dat"}));
+}
+
+// The rewritten file equals the one the record layer writes line by line: each constant's
+// value line through the "(E22.15,1X,A)" layout with the slots' join of its record, then the
+// terminator. Random records and values of every kind: ordinary, tiny, huge, subnormal, zero
+// of either sign, the largest double, values halfway between two roundings; over several
+// pieces.
+TEST_F(ConstantsFileTest, TheRewriteEqualsTheFileWrittenLineByLine) {
+  std::mt19937_64 rng(2026);
+  RecordStore large(30000, 300000, 3000000);
+  const double special[] = {0.0, -0.0, DBL_MAX, -DBL_MAX, DBL_MIN, 5e-324, -5e-324, 123456789012345.5,
+                            0.1, 1e15, 999999999999999.9, 1e-17, 9.999999999999999e-18, 1e300, 1e-300};
+  for (int k = 0; k < 20000; ++k) {
+    std::string record = "<";
+    const int attributes = 1 + static_cast<int>(rng() % 6);
+    for (int a = 0; a < attributes; ++a) {
+      if (a > 0) record += ",";
+      record += std::string(1, "NBKTZ%"[rng() % 6]) + std::to_string(rng() % 1000) + "(";
+      if (rng() % 7 != 0) record += "v" + std::to_string(rng() % 100000);
+      record += ")";
+    }
+    large.append(parse(record + ">"));
+    double v;
+    switch (k % 4) {
+      case 0:
+        v = special[rng() % (sizeof special / sizeof special[0])];
+        break;
+      case 1: {
+        uint64_t bits = rng();
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v)) v = 1.5;
+        break;
+      }
+      default:
+        v = std::ldexp(static_cast<double>(rng() >> 11), -53) * std::pow(10.0, static_cast<int>(rng() % 30) - 15);
+    }
+    values.push_back(v);
+  }
+  const int32_t count = large.size();
+  writeConstantsFile(3, FileName("const.dat"), large, values, count, '"', EndMarker("+ +"));
+  recio::open(4, "plain.dat");
+  PackedList record;
+  for (int32_t k = 1; k <= count; ++k) {
+    large.fetch(k, record);
+    writeValueLine(4, values[static_cast<size_t>(k - 1)], '"', joinedThroughSlots(record));
+  }
+  writeConstantsTerminator(4, '"', EndMarker("+ +"));
+  recio::close(4);
+  const std::string rewritten = read("const.dat");
+  EXPECT_GT(rewritten.size(), 600000u);
+  EXPECT_TRUE(rewritten == read("plain.dat"));
+  EXPECT_EQ(rewritten, constantsFileText(large, values, count, '"', EndMarker("+ +")));
 }
 
 // Constants enough for a new file of several hundred kilobytes, so that its writing is spread

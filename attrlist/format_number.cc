@@ -1,11 +1,13 @@
 #include "format_number.h"
 
-#include <cfloat>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include "format_digits.h"
 
 namespace recio {
 namespace {
@@ -28,61 +30,14 @@ bool appendNonFinite(std::string& out, double x, int w) {
   return true;
 }
 
-// |x| printed with `precision` digits after the point, in scientific or fixed notation,
-// correctly rounded.
-std::string printed(std::chars_format format, int precision, double x) {
+// |x| printed with `precision` digits after the point in fixed notation, correctly rounded.
+std::string printedFixed(int precision, double x) {
   char buf[512];
-  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), format, precision);
+  std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed, precision);
   if (r.ec == std::errc()) return std::string(buf, r.ptr);
   std::vector<char> big(static_cast<size_t>(precision) + 400);
-  r = std::to_chars(big.data(), big.data() + big.size(), std::fabs(x), format, precision);
+  r = std::to_chars(big.data(), big.data() + big.size(), std::fabs(x), std::chars_format::fixed, precision);
   return std::string(big.data(), r.ptr);
-}
-
-// True when the decimal number d.ddd x 10^`exponent` of `digits` is beyond the largest double.
-bool pastLargestDouble(const std::string& digits, int exponent) {
-  std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
-  double v = 0;
-  std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return r.ec == std::errc::result_out_of_range || std::isinf(v);
-}
-
-// A value within half a unit of its last digit below the largest double rounds up to a number
-// no reader can take back. Such a value keeps its digits cut instead of rounded: the largest
-// number of that many digits that is still a double.
-void stayWithinLargestDouble(std::string& digits, int exponent) {
-  if (exponent < DBL_MAX_10_EXP || digits.empty() || !pastLargestDouble(digits, exponent)) return;
-  size_t i = digits.size();
-  while (i > 0 && digits[i - 1] == '0') digits[--i] = '9';
-  if (i > 0) --digits[i - 1];
-}
-
-// The significant digits of |x| rounded to `count` digits, and the decimal exponent of the first.
-void significantDigits(double x, int count, std::string* digits, int* exponent) {
-  char buf[128];
-  char* end = buf + sizeof buf;
-  std::to_chars_result r = std::to_chars(buf, end, std::fabs(x), std::chars_format::scientific, count - 1);
-  std::string big;
-  const char* p = buf;
-  if (r.ec != std::errc()) {
-    big = printed(std::chars_format::scientific, count - 1, x);
-    p = big.data();
-    r.ptr = big.data() + big.size();
-  }
-  digits->clear();
-  const char* e = p;
-  for (; e < r.ptr && *e != 'e'; ++e) {
-    if (*e != '.') *digits += *e;
-  }
-  // The exponent: 'e', a sign and digits, up to the end of the converted text (not terminated).
-  int value = 0;
-  bool negative = false;
-  for (const char* q = e + 1; q < r.ptr; ++q) {
-    if (*q == '-') negative = true;
-    else if (*q >= '0' && *q <= '9') value = value * 10 + (*q - '0');
-  }
-  *exponent = negative ? -value : value;
-  stayWithinLargestDouble(*digits, *exponent);
 }
 
 void appendExponentDigits(std::string& s, int e, int width) {
@@ -146,7 +101,7 @@ bool appendIw(std::string& out, int64_t v, int w) {
 
 bool appendFw(std::string& out, double x, int w, int d) {
   if (!std::isfinite(x)) return appendNonFinite(out, x, w);
-  std::string body = printed(std::chars_format::fixed, d, x);
+  std::string body = printedFixed(d, x);
   // A value that rounds to zero carries no minus sign.
   bool negative = x < 0 && body.find_first_of("123456789") != std::string::npos;
   std::string s = negative ? "-" + body : body;
@@ -158,37 +113,111 @@ bool appendFw(std::string& out, double x, int w, int d) {
   return true;
 }
 
-bool appendEw(std::string& out, double x, int w, int d) {
-  if (!std::isfinite(x)) return appendNonFinite(out, x, w);
+namespace {
+
+// Writes the frame of an E field into field[0 .. w-1]: the blanks that right-justify it, the
+// sign, "0." and the exponent ("E+dd", or "+ddd" without the letter beyond two digits), and
+// returns where its `count` digits go. The leading "0" goes first when the field is too
+// narrow; when even then it does not fit, the field is asterisks and the answer is null.
+char* writeEwFrame(char* field, bool negative, size_t count, int exponent, int w) {
+  const bool letter = exponent >= -99 && exponent <= 99;
+  const size_t width = static_cast<size_t>(w);
+  size_t length = (negative ? 1 : 0) + 2 + count + 4;
+  const bool zero = length <= width;
+  if (!zero) --length;
+  if (length > width) {
+    std::memset(field, '*', width);
+    return nullptr;
+  }
+  std::memset(field, ' ', width - length);
+  char* p = field + (width - length);
+  if (negative) *p++ = '-';
+  if (zero) *p++ = '0';
+  *p++ = '.';
+  char* digits = p;
+  p += count;
+  if (letter) *p++ = 'E';
+  *p++ = exponent < 0 ? '-' : '+';
+  // A double's decimal exponent has at most three digits.
+  const int a = exponent < 0 ? -exponent : exponent;
+  if (!letter) *p++ = static_cast<char>('0' + a / 100);
+  *p++ = static_cast<char>('0' + a / 10 % 10);
+  *p = static_cast<char>('0' + a % 10);
+  return digits;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` (up to 8) decimal digits of `value`, leading zeros included, two at a time.
+void writeShortDigits(uint32_t value, size_t count, char* to) {
+  while (count >= 2) {
+    count -= 2;
+    std::memcpy(to + count, kDigitPairs + 2 * (value % 100), 2);
+    value /= 100;
+  }
+  if (count == 1) to[0] = static_cast<char>('0' + value % 10);
+}
+
+// Writes the `count` decimal digits of `value` (leading zeros included) to `to`: eight at a
+// time in 32-bit arithmetic from the right, then the rest.
+void writeDigits(uint64_t value, size_t count, char* to) {
+  constexpr uint32_t kEightDigits = 100000000;
+  while (count > 8) {
+    count -= 8;
+    writeShortDigits(static_cast<uint32_t>(value % kEightDigits), 8, to + count);
+    value /= kEightDigits;
+  }
+  writeShortDigits(static_cast<uint32_t>(value), count, to);
+}
+
+// Writes a word for infinity or NaN right-justified in field[0 .. w-1], or asterisks.
+bool writeNonFinite(char* field, double x, int w) {
+  std::string_view word = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+  const size_t width = static_cast<size_t>(w);
+  if (word.size() > width) {
+    std::memset(field, '*', width);
+    return false;
+  }
+  std::memset(field, ' ', width - word.size());
+  std::memcpy(field + (width - word.size()), word.data(), word.size());
+  return true;
+}
+
+}  // namespace
+
+bool writeEw(char* field, double x, int w, int d) {
+  if (!std::isfinite(x)) return writeNonFinite(field, x, w);
+  const bool negative = std::signbit(x);
+  uint64_t whole;
+  int e;
+  if (significantDigitsExact(x, d, &whole, &e)) {
+    char* digits = writeEwFrame(field, negative, static_cast<size_t>(d), e + 1, w);
+    if (digits != nullptr) writeDigits(whole, static_cast<size_t>(d), digits);
+    return digits != nullptr;
+  }
   std::string digits;
   int exponent = 0;  // of the form 0.ddd x 10^exponent
   if (x == 0) {
     digits.assign(static_cast<size_t>(d > 0 ? d : 0), '0');
   } else {
-    int e;
     significantDigits(x, d > 0 ? d : 1, &digits, &e);
     if (d <= 0) digits.clear();
     exponent = e + 1;
   }
-  // sign, "0.", digits, exponent: the leading "0" goes first when the field is too narrow.
-  bool negative = std::signbit(x);
-  bool letter = exponent >= -99 && exponent <= 99;
-  size_t length = (negative ? 1 : 0) + 2 + digits.size() + 4;  // "E+dd" or "+ddd"
-  bool zero = true;
-  if (static_cast<int>(length) > w) {
-    zero = false;
-    --length;
-  }
-  if (static_cast<int>(length) > w) return appendStars(out, w);
-  out.append(static_cast<size_t>(w) - length, ' ');
-  if (negative) out += '-';
-  if (zero) out += '0';
-  out += '.';
-  out += digits;
-  if (letter) out += 'E';
-  out += exponent < 0 ? '-' : '+';
-  appendExponentDigits(out, exponent, letter ? 2 : 3);
-  return true;
+  char* to = writeEwFrame(field, negative, digits.size(), exponent, w);
+  if (to != nullptr) digits.copy(to, digits.size());
+  return to != nullptr;
+}
+
+bool appendEw(std::string& out, double x, int w, int d) {
+  // No number or word fits a field of no columns; it is written as one asterisk.
+  if (w < 1) return appendStars(out, w);
+  const size_t at = out.size();
+  out.resize(at + static_cast<size_t>(w));
+  return writeEw(&out[at], x, w, d);
 }
 
 NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value, bool* isInteger) {

@@ -23,6 +23,8 @@ bool appendFw(std::string& out, double x, int w, int d);
 /// Appends `x` as "0." + `d` significant digits + exponent in `w` columns ("E+dd", or "+ddd"
 /// without the letter beyond two digits); false (and w asterisks) when it does not fit.
 bool appendEw(std::string& out, double x, int w, int d);
+/// Writes what `appendEw` appends into field[0 .. w-1], for a field of at least one column.
+bool writeEw(char* field, double x, int w, int d);
 
 /// Outcome of reading a number.
 enum class NumberStatus { kOk, kMalformed, kOutOfRange };

@@ -1,6 +1,7 @@
 #include "record_files.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "attribute_order.h"
 #include "list_forms.h"
@@ -60,21 +61,10 @@ namespace {
 // The join of a packed record in stored order, as unpacking it and joining the slots again
 // gives it, without filling the 100 slots of an unpacked list for every record written.
 std::string joinStored(const PackedList& record) {
-  std::string out = "<";
-  const std::string_view s = record.s.view();
-  size_t p = 0;
-  for (int32_t i = 0; i < record.na; ++i) {
-    const size_t full = static_cast<size_t>(record.lfull[i]);
-    const size_t name = static_cast<size_t>(record.lname[i]);
-    if (full != 0) {
-      out.append(s.substr(p, name)).append("(").append(s.substr(p + name, full - name)).append(")");
-      if (i + 1 < record.na) out.append(",");
-    }
-    p += full;
-  }
-  out.append(">");
-  if (out.size() > static_cast<size_t>(kTextLength)) recio::capacityExceeded();
-  return out;
+  recio::checkBound(record.na, 0, kMaxAttributes);
+  char text[kNormalizedTextRoom];
+  char* end = writeNormalizedText(text, record.s.view(), record.na, record.lfull.data(), record.lname.data());
+  return std::string(text, static_cast<size_t>(end - text));
 }
 
 std::string joinOrdered(const PackedList& record) { return orderedText(record); }
@@ -93,6 +83,56 @@ std::string quoted(char quote, std::string_view text, std::string_view tag) {
 
 std::string normalizedText(const PackedList& record, AttributeOrder order) {
   return order == AttributeOrder::kNameTable ? joinOrdered(record) : joinStored(record);
+}
+
+namespace {
+
+// Copies `n` bytes in blocks of 16, so that short names and values cost no call of a general
+// copy; both sides must have room for 15 bytes past the `n`.
+char* copyInBlocks(char* to, const char* from, size_t n) {
+  for (size_t i = 0; i < n; i += 16) std::memcpy(to + i, from + i, 16);
+  return to + n;
+}
+
+}  // namespace
+
+char* writeNormalizedText(char* to, std::string_view packed, int32_t na, const int32_t* lfull,
+                          const int32_t* lname) {
+  // "<", then per attribute that has any text "name(value)" and a comma when another attribute
+  // follows it, then ">". Measured first, so that a text too long is refused before any of it
+  // is written.
+  const size_t held = std::min(packed.size(), static_cast<size_t>(kTextLength));
+  size_t length = 2;
+  size_t p = 0;
+  for (int32_t i = 0; i < na; ++i) {
+    recio::checkBound(lfull[i], 0, static_cast<long long>(held - p));
+    if (lfull[i] != 0) {
+      recio::checkBound(lname[i], 0, lfull[i]);
+      length += static_cast<size_t>(lfull[i]) + (i + 1 < na ? 3 : 2);
+    }
+    p += static_cast<size_t>(lfull[i]);
+  }
+  if (length > static_cast<size_t>(kTextLength)) recio::capacityExceeded();
+  // The attributes lie within the first 480 characters of `packed` (checked above); a copy
+  // gives them the room past their end that the block copies need.
+  char from[kNormalizedTextRoom];
+  std::memcpy(from, packed.data(), p);
+  const char* f = from;
+  *to++ = '<';
+  for (int32_t i = 0; i < na; ++i) {
+    const size_t full = static_cast<size_t>(lfull[i]);
+    const size_t name = static_cast<size_t>(lname[i]);
+    if (full != 0) {
+      to = copyInBlocks(to, f, name);
+      *to++ = '(';
+      to = copyInBlocks(to, f + name, full - name);
+      *to++ = ')';
+      if (i + 1 < na) *to++ = ',';
+    }
+    f += full;
+  }
+  *to++ = '>';
+  return to;
 }
 
 void writeQuotedLine(int unit, char quote, std::string_view text, std::string_view tag) {

@@ -78,6 +78,15 @@ enum class AttributeOrder { kStored, kNameTable };
 /// The normalised text of a packed record: unpacked, in `blasm`'s case ordered, and joined
 /// again ("<A(x),B(y)>"). A text over 480 characters is the capacity failure.
 std::string normalizedText(const PackedList& record, AttributeOrder order = AttributeOrder::kStored);
+/// Room for writing a normalised text: its 480 characters and 16 more that the writing may touch.
+constexpr size_t kNormalizedTextRoom = static_cast<size_t>(kTextLength) + 16;
+/// Writes the normalised text in stored order of the packed record whose text is `packed` and
+/// whose `na` attributes have the full and name lengths `lfull` and `lname` to `to` (room for
+/// kNormalizedTextRoom characters) and returns its end: the text `normalizedText` gives, with no
+/// string of its own. A text over 480 characters, or lengths that do not fit the text, are the
+/// capacity failure, before anything is written.
+char* writeNormalizedText(char* to, std::string_view packed, int32_t na, const int32_t* lfull,
+                          const int32_t* lname);
 
 /// Writes a quoted line with the layout "(1X,A)": one blank, the quote character, `text`, the
 /// quote character, then `tag` (with its leading blanks).

@@ -5,12 +5,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "attr_test_util.h"
 
 namespace attrlist {
 namespace {
 
 using testing_util::crlf;
+using testing_util::joinedThroughSlots;
 using testing_util::AttrDirTest;
 using testing_util::parse;
 
@@ -118,6 +124,118 @@ TEST(NormalizedTextDeathTest, ATextLongerThanItsFieldIsTheCapacityFailure) {
   record += ">";
   const PackedList parsed = parse(record);
   EXPECT_EXIT(normalizedText(parsed), ::testing::ExitedWithCode(161), "array bounds exceeded");
+}
+
+// The normalised text written in place from a store entry.
+std::string writtenFromStore(const PackedList& record) {
+  RecordStore store(1, kMaxAttributes, kTextLength);
+  store.append(record);
+  char text[kNormalizedTextRoom];
+  const char* end = writeNormalizedText(text, store.text(1), store.attributeCount(1), store.fullLengths(1),
+                                        store.nameLengths(1));
+  return std::string(text, static_cast<size_t>(end - text));
+}
+
+// Random records of names, values, blanks, commas, parentheses and empty attributes, parsed as
+// the programs parse them: the normalised text, from a packed list and from a store entry, is
+// the join of the unpacked slots.
+TEST(NormalizedText, EqualsTheJoinOfTheUnpackedSlotsOnRandomRecords) {
+  std::mt19937 rng(480);
+  const std::string nameCharacters = "ABKNZ%$*_09";
+  const std::string valueCharacters = "abxyz019.,+- ()*";
+  for (int i = 0; i < 20000; ++i) {
+    std::string record = "<";
+    const int attributes = static_cast<int>(rng() % 13);
+    for (int a = 0; a < attributes; ++a) {
+      if (a > 0 && rng() % 8 != 0) record += rng() % 6 == 0 ? ", " : ",";
+      for (int n = static_cast<int>(rng() % 7); n > 0; --n) record += nameCharacters[rng() % nameCharacters.size()];
+      if (rng() % 10 == 0) continue;  // a name alone
+      record += "(";
+      for (int n = static_cast<int>(rng() % 13); n > 0; --n) record += valueCharacters[rng() % valueCharacters.size()];
+      record += ")";
+    }
+    record += ">";
+    const PackedList parsed = parse(record);
+    const std::string plain = joinedThroughSlots(parsed);
+    ASSERT_EQ(normalizedText(parsed), plain) << record;
+    ASSERT_EQ(writtenFromStore(parsed), plain) << record;
+  }
+}
+
+// "<AB(x)C(v)>" reads as two attributes and is written with a comma between them, so the
+// normalised text can be longer than the record read. At most 480 characters are written.
+TEST(NormalizedTextDeathTest, TheLimitIsTheFieldLength) {
+  struct Case {
+    int before;     // attributes "AB(x)" written without separators before the long one
+    size_t value;   // characters of the long attribute's value
+    size_t length;  // of the normalised text
+  };
+  const Case cases[] = {{0, 475, 480}, {1, 469, 480}, {1, 470, 481}, {4, 450, 479}, {4, 452, 481}, {0, 0, 5}};
+  for (const Case& c : cases) {
+    std::string record = "<";
+    for (int i = 0; i < c.before; ++i) record += "AB(x)";
+    record += "C(" + std::string(c.value, 'v') + ")>";
+    ASSERT_LE(record.size(), static_cast<size_t>(kTextLength));
+    const PackedList parsed = parse(record);
+    if (c.length <= static_cast<size_t>(kTextLength)) {
+      EXPECT_EQ(normalizedText(parsed).size(), c.length) << record;
+      EXPECT_EQ(writtenFromStore(parsed), normalizedText(parsed)) << record;
+    } else {
+      EXPECT_EXIT(normalizedText(parsed), ::testing::ExitedWithCode(161), "array bounds exceeded") << record;
+      EXPECT_EXIT(writtenFromStore(parsed), ::testing::ExitedWithCode(161), "array bounds exceeded") << record;
+    }
+  }
+}
+
+// Lengths that do not fit the text they describe (no parsed record has them) are the capacity
+// failure, never a read past the text.
+TEST(NormalizedTextDeathTest, LengthsBeyondTheTextAreTheCapacityFailure) {
+  struct Case {
+    const char* what;
+    int32_t lfull[2];
+    int32_t lname[2];
+  };
+  const Case cases[] = {
+      {"past the text", {3, 4}, {1, 1}},
+      {"name longer than the attribute", {3, 2}, {4, 1}},
+      {"negative length", {-1, 2}, {0, 1}},
+  };
+  const std::string packed = "AxBy";
+  for (const Case& c : cases) {
+    char text[kNormalizedTextRoom];
+    EXPECT_EXIT(writeNormalizedText(text, packed, 2, c.lfull, c.lname), ::testing::ExitedWithCode(161),
+                "array bounds exceeded")
+        << c.what;
+  }
+}
+
+// Attributes of no length (the parser drops them, but a packed list built otherwise may hold
+// them) are left out, and the comma after the attribute before them stays, as in the join of
+// the unpacked slots.
+TEST(NormalizedText, AttributesOfNoLengthAreLeftOut) {
+  struct Case {
+    std::vector<int32_t> lfull, lname;
+    const char* text;
+  };
+  const Case cases[] = {
+      {{2, 2}, {1, 1}, "<A(x),B(y)>"},  {{2, 0, 2}, {1, 0, 1}, "<A(x),B(y)>"},
+      {{2, 2, 0}, {1, 1, 0}, "<A(x),B(y),>"}, {{0, 2}, {0, 1}, "<A(x)>"},
+      {{1, 3}, {1, 0}, "<A(),(xBy)>"},  {{4}, {4}, "<AxBy()>"},
+      {{0}, {0}, "<>"},
+  };
+  const std::string packed = "AxBy";
+  for (const Case& c : cases) {
+    PackedList record;
+    record.s = packed;
+    record.ls = 4;
+    record.na = static_cast<int32_t>(c.lfull.size());
+    std::copy(c.lfull.begin(), c.lfull.end(), record.lfull.begin());
+    std::copy(c.lname.begin(), c.lname.end(), record.lname.begin());
+    char text[kNormalizedTextRoom];
+    EXPECT_EQ(std::string(text, writeNormalizedText(text, packed, record.na, c.lfull.data(), c.lname.data())), c.text);
+    EXPECT_EQ(normalizedText(record), c.text);
+    EXPECT_EQ(joinedThroughSlots(record), c.text);
+  }
 }
 
 TEST_F(RecordFilesTest, WrittenLineForms) {
