@@ -103,7 +103,10 @@ class WrittenNames {
   // The written form of `name`, or nullptr when it is not held.
   const std::string* find(std::string_view name, uint64_t generation) const {
     const Slot& slot = slots_[slotOf(name)];
-    if (slot.generation != generation || slot.name != name) return nullptr;
+    if (slot.generation != generation || slot.name.size() != name.size()) return nullptr;
+    for (size_t i = 0; i < name.size(); ++i) {
+      if (slot.name[i] != name[i]) return nullptr;
+    }
     return &slot.written;
   }
   void keep(std::string_view name, std::string_view written, uint64_t generation) {
@@ -128,13 +131,12 @@ class WrittenNames {
   std::array<Slot, kSlots> slots_;
 };
 
-// composeName through the names already written.
-int32_t writeName(std::string_view name, char* out) {
+// composeName through the names already written while the run tables are at `generation`.
+int32_t writeName(std::string_view name, char* out, uint64_t generation) {
   if (name.empty() || name.size() > WrittenNames::kLongestKept) return composeName(name, out);
   static WrittenNames written;
-  const uint64_t generation = runTablesGeneration();
   if (const std::string* held = written.find(name, generation)) {
-    held->copy(out, held->size());
+    std::memcpy(out, held->data(), held->size());
     return static_cast<int32_t>(held->size());
   }
   const int32_t length = composeName(name, out);
@@ -157,6 +159,7 @@ void POLNIM(int32_t& j, const Field& line, Field& s, Lengths& lfull, Lengths& ln
             int32_t& na) {
   WorkTable& work = workTable();
   const std::string_view text = line.view();
+  const uint64_t generation = runTablesGeneration();
   ls = 0;
   int32_t counter = 0;
   int32_t total = 0;  // length of the attribute texts kept so far
@@ -179,7 +182,7 @@ void POLNIM(int32_t& j, const Field& line, Field& s, Lengths& lfull, Lengths& ln
     ++counter;
     recio::checkBound(counter, 1, kMaxAttributes);
     char* slot = work.text.data() + total;
-    const int32_t nameLength = writeName(name, slot);
+    const int32_t nameLength = writeName(name, slot, generation);
     recio::checkBound(nameLength + static_cast<long long>(value.size()), 0, kTextLength);
     value.copy(slot + nameLength, value.size());
     const int32_t full = nameLength + static_cast<int32_t>(value.size());
