@@ -38,8 +38,7 @@ void RecordStore::reserve(int32_t entries, int32_t attributes, int32_t character
   auto room = [](size_t used, int32_t wanted, int32_t capacity) {
     return used + static_cast<size_t>(std::clamp<int64_t>(wanted, 0, capacity - static_cast<int64_t>(used)));
   };
-  reserveRoom(attributeEnd_, room(attributeEnd_.size(), entries, maxEntries_ + 1));
-  reserveRoom(textEnd_, room(textEnd_.size(), entries, maxEntries_ + 1));
+  reserveRoom(ends_, room(ends_.size(), entries, maxEntries_ + 1));
   reserveRoom(fullLength_, room(fullLength_.size(), attributes, maxAttributes_));
   reserveRoom(nameLength_, room(nameLength_.size(), attributes, maxAttributes_));
   reserveRoom(pool_, room(pool_.size(), characters, maxCharacters_));
@@ -47,11 +46,10 @@ void RecordStore::reserve(int32_t entries, int32_t attributes, int32_t character
 
 void RecordStore::truncate(int32_t entries) {
   recio::checkBound(entries, 0, size());
-  attributeEnd_.resize(static_cast<size_t>(entries) + 1);
-  textEnd_.resize(static_cast<size_t>(entries) + 1);
-  fullLength_.resize(static_cast<size_t>(attributeEnd_.back()));
-  nameLength_.resize(static_cast<size_t>(attributeEnd_.back()));
-  pool_.resize(static_cast<size_t>(textEnd_.back()));
+  ends_.resize(static_cast<size_t>(entries) + 1);
+  fullLength_.resize(static_cast<size_t>(ends_.back().attributes));
+  nameLength_.resize(static_cast<size_t>(ends_.back().attributes));
+  pool_.resize(static_cast<size_t>(ends_.back().text));
 }
 
 void RecordStore::append(std::string_view text, int32_t na, const int32_t* lfull,
@@ -59,16 +57,15 @@ void RecordStore::append(std::string_view text, int32_t na, const int32_t* lfull
   // Each bound is checked before anything is stored, in the order of the stored fields.
   recio::checkBound(size() + 1, 1, maxEntries_);
   recio::checkBound(na, 0, kMaxAttributes);
-  const int32_t attributes = attributeEnd_.back() + na;
+  const int32_t attributes = ends_.back().attributes + na;
   if (na > 0) recio::checkBound(attributes, 1, maxAttributes_);
   const int32_t ls = static_cast<int32_t>(text.size());
-  const int32_t characters = textEnd_.back() + ls;
+  const int32_t characters = ends_.back().text + ls;
   if (ls > 0) recio::checkBound(characters, 1, maxCharacters_);
   fullLength_.insert(fullLength_.end(), lfull, lfull + na);
   nameLength_.insert(nameLength_.end(), lname, lname + na);
   pool_.append(text);
-  attributeEnd_.push_back(attributes);
-  textEnd_.push_back(characters);
+  ends_.push_back(EntryEnd{attributes, characters});
 }
 
 void RecordStore::append(const Field& s, int32_t na, const Lengths& lfull, const Lengths& lname,
@@ -97,29 +94,29 @@ void RecordStore::fetch(int32_t k, Field& s, int32_t& na, Lengths& lfull, Length
 
 int32_t RecordStore::attributeEnd(int32_t k) const {
   recio::checkBound(k, 0, size());
-  return attributeEnd_[static_cast<size_t>(k)];
+  return ends_[static_cast<size_t>(k)].attributes;
 }
 
 int32_t RecordStore::textEnd(int32_t k) const {
   recio::checkBound(k, 0, size());
-  return textEnd_[static_cast<size_t>(k)];
+  return ends_[static_cast<size_t>(k)].text;
 }
 
 std::string_view RecordStore::text(int32_t k) const {
   recio::checkBound(k, 1, size());
-  const int32_t begin = textEnd_[static_cast<size_t>(k) - 1];
+  const int32_t begin = ends_[static_cast<size_t>(k) - 1].text;
   return std::string_view(pool_).substr(static_cast<size_t>(begin),
-                                        static_cast<size_t>(textEnd_[static_cast<size_t>(k)] - begin));
+                                        static_cast<size_t>(ends_[static_cast<size_t>(k)].text - begin));
 }
 
 const int32_t* RecordStore::fullLengths(int32_t k) const {
   recio::checkBound(k, 1, size());
-  return fullLength_.data() + attributeEnd_[static_cast<size_t>(k) - 1];
+  return fullLength_.data() + ends_[static_cast<size_t>(k) - 1].attributes;
 }
 
 const int32_t* RecordStore::nameLengths(int32_t k) const {
   recio::checkBound(k, 1, size());
-  return nameLength_.data() + attributeEnd_[static_cast<size_t>(k) - 1];
+  return nameLength_.data() + ends_[static_cast<size_t>(k) - 1].attributes;
 }
 
 }  // namespace attrlist

@@ -27,7 +27,7 @@ class RecordStore {
   int32_t maxCharacters() const { return maxCharacters_; }
 
   /// Number of entries stored so far.
-  int32_t size() const { return static_cast<int32_t>(attributeEnd_.size()) - 1; }
+  int32_t size() const { return static_cast<int32_t>(ends_.size()) - 1; }
   /// Makes room for `entries` more entries with `attributes` attributes and `characters` pool
   /// characters in all (each cut to what the capacities leave), so that appending that much
   /// moves nothing. Room is only reserved: memory is taken as the entries arrive.
@@ -66,8 +66,13 @@ class RecordStore {
   int32_t maxAttributes_;
   int32_t maxCharacters_;
   // Large pages for large stores: a constants file fills millions of bytes of these.
-  LargeVector<int32_t> attributeEnd_{0};  // entries 0..size()
-  LargeVector<int32_t> textEnd_{0};
+  // Per entry 0..size(), the running totals of attributes and of text length after it, side by
+  // side: filling one table touches half the pages that two would.
+  struct EntryEnd {
+    int32_t attributes;
+    int32_t text;
+  };
+  LargeVector<EntryEnd> ends_{EntryEnd{0, 0}};
   LargeVector<int32_t> fullLength_;
   LargeVector<int32_t> nameLength_;
   std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> pool_;
