@@ -22,14 +22,6 @@ ConstantLists::ConstantLists(int32_t count, size_t expected) : constantBits_(1) 
   pairs_.reserve(expected);
 }
 
-uint32_t ConstantLists::leadingKey(std::string_view text) {
-  uint32_t key = 0;
-  for (size_t i = 0; i < 4; ++i) {
-    key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-  }
-  return key;
-}
-
 void ConstantLists::finish() {
   const int digits = (64 - constantBits_ + kDigitBits - 1) / kDigitBits;
   auto digitOf = [this](uint64_t pair, int d) {

@@ -51,7 +51,11 @@ class ConstantLists {
   /// The first four characters of a text as one number, the first in the highest byte; a
   /// shorter text is filled with zero bytes. Texts that begin with the same n <= 4 characters
   /// agree in their n highest bytes.
-  static uint32_t leadingKey(std::string_view text);
+  static uint32_t leadingKey(std::string_view text) {
+    uint32_t key = 0;
+    for (size_t i = 0; i < 4; ++i) key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
+  }
 
  private:
   uint64_t keyOf(std::string_view item, uint32_t hash) const {
