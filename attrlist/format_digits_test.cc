@@ -198,30 +198,64 @@ std::string plainEw(double x, int w, int d) {
   return std::string(static_cast<size_t>(w) - body.size(), ' ') + body;
 }
 
+// A value exactly halfway between two 15-digit roundings at a random scale (an odd multiple of
+// 2^-(k+1) whose product with 10^k has 15 digits before the half), or one of its neighbours.
+double tieAtFifteenDigits(std::mt19937_64& rng) {
+  for (;;) {
+    const int k = static_cast<int>(rng() % 32);
+    const long double five = std::pow(5.0L, k);
+    const long double low = 2e14L / five;
+    const long double high = std::min<long double>(2e15L / five, 9007199254740992.0L);
+    if (high <= low + 2) continue;
+    const uint64_t o = (static_cast<uint64_t>(std::ceil(low)) + rng() % static_cast<uint64_t>(high - low - 1)) | 1;
+    const double tie = std::ldexp(static_cast<double>(o), -(k + 1));
+    switch (rng() % 3) {
+      case 0:
+        return tie;
+      case 1:
+        return std::nextafter(tie, 0.0);
+      default:
+        return std::nextafter(tie, 1e300);
+    }
+  }
+}
+
 TEST(Ew, FieldsEqualThePlainFormOnRandomValues) {
   std::mt19937_64 rng(314159);
   std::uniform_int_distribution<int> binaryExponent(-1100, 1100);
   struct Field { int w, d; };
   const Field fields[] = {{22, 15}, {22, 15}, {22, 15}, {24, 17}, {12, 4}, {8, 1}, {10, 3}, {30, 20}, {5, 2}, {3, 0}};
-  for (int i = 0; i < 1000000; ++i) {
+  const uint64_t mantissa = (uint64_t{1} << 52) - 1;
+  for (int i = 0; i < 1400000; ++i) {
     double x;
-    switch (i % 4) {
+    switch (i % 7) {
       case 0:
         x = fromBits(rng());
         break;
       case 1: {
-        // Any binary exponent, subnormals and the largest values included.
-        const int b = std::max(0, std::min(2046, 1023 + binaryExponent(rng)));
-        x = fromBits((rng() & 0x800fffffffffffffULL) | static_cast<uint64_t>(b) << 52);
+        // Any binary exponent.
+        const int b = std::max(1, std::min(2046, 1023 + binaryExponent(rng)));
+        x = fromBits((rng() & mantissa) | static_cast<uint64_t>(b) << 52);
         break;
       }
+      case 2:
+        // Subnormals.
+        x = fromBits(rng() & mantissa);
+        break;
+      case 3:
+        // The top binade, up to the largest double.
+        x = fromBits((rng() & mantissa) | uint64_t{2046} << 52);
+        break;
+      case 4:
+        x = tieAtFifteenDigits(rng);
+        break;
       default:
         // Values of the size model constants have.
         x = std::ldexp(static_cast<double>(rng() >> 11), -53) * std::pow(10.0, static_cast<int>(rng() % 40) - 20);
-        if (rng() & 1) x = -x;
     }
+    if (rng() & 1) x = -x;
     if (!std::isfinite(x)) continue;
-    const Field f = fields[i % (sizeof fields / sizeof fields[0])];
+    const Field f = i % 2 == 0 ? Field{22, 15} : fields[rng() % (sizeof fields / sizeof fields[0])];
     std::string fast;
     appendEw(fast, x, f.w, f.d);
     ASSERT_EQ(fast, plainEw(x, f.w, f.d)) << std::hexfloat << x << " E" << f.w << "." << f.d;
