@@ -39,16 +39,14 @@ void RecordStore::reserve(int32_t entries, int32_t attributes, int32_t character
     return used + static_cast<size_t>(std::clamp<int64_t>(wanted, 0, capacity - static_cast<int64_t>(used)));
   };
   reserveRoom(ends_, room(ends_.size(), entries, maxEntries_ + 1));
-  reserveRoom(fullLength_, room(fullLength_.size(), attributes, maxAttributes_));
-  reserveRoom(nameLength_, room(nameLength_.size(), attributes, maxAttributes_));
+  reserveRoom(lengths_, 2 * room(static_cast<size_t>(ends_.back().attributes), attributes, maxAttributes_));
   reserveRoom(pool_, room(pool_.size(), characters, maxCharacters_));
 }
 
 void RecordStore::truncate(int32_t entries) {
   recio::checkBound(entries, 0, size());
   ends_.resize(static_cast<size_t>(entries) + 1);
-  fullLength_.resize(static_cast<size_t>(ends_.back().attributes));
-  nameLength_.resize(static_cast<size_t>(ends_.back().attributes));
+  lengths_.resize(2 * static_cast<size_t>(ends_.back().attributes));
   pool_.resize(static_cast<size_t>(ends_.back().text));
 }
 
@@ -62,8 +60,8 @@ void RecordStore::append(std::string_view text, int32_t na, const int32_t* lfull
   const int32_t ls = static_cast<int32_t>(text.size());
   const int32_t characters = ends_.back().text + ls;
   if (ls > 0) recio::checkBound(characters, 1, maxCharacters_);
-  fullLength_.insert(fullLength_.end(), lfull, lfull + na);
-  nameLength_.insert(nameLength_.end(), lname, lname + na);
+  lengths_.insert(lengths_.end(), lfull, lfull + na);
+  lengths_.insert(lengths_.end(), lname, lname + na);
   pool_.append(text);
   ends_.push_back(EntryEnd{attributes, characters});
 }
@@ -111,12 +109,14 @@ std::string_view RecordStore::text(int32_t k) const {
 
 const int32_t* RecordStore::fullLengths(int32_t k) const {
   recio::checkBound(k, 1, size());
-  return fullLength_.data() + ends_[static_cast<size_t>(k) - 1].attributes;
+  return lengths_.data() + 2 * static_cast<size_t>(ends_[static_cast<size_t>(k) - 1].attributes);
 }
 
 const int32_t* RecordStore::nameLengths(int32_t k) const {
   recio::checkBound(k, 1, size());
-  return nameLength_.data() + ends_[static_cast<size_t>(k) - 1].attributes;
+  // After the entry's full lengths: twice the attributes before it, and its own.
+  return lengths_.data() + static_cast<size_t>(ends_[static_cast<size_t>(k) - 1].attributes) +
+         static_cast<size_t>(ends_[static_cast<size_t>(k)].attributes);
 }
 
 }  // namespace attrlist

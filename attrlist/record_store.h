@@ -73,8 +73,9 @@ class RecordStore {
     int32_t text;
   };
   LargeVector<EntryEnd> ends_{EntryEnd{0, 0}};
-  LargeVector<int32_t> fullLength_;
-  LargeVector<int32_t> nameLength_;
+  // Per entry, the full lengths of its attributes and then their name lengths: one table, so
+  // that a filled store ends in one partly used block of large pages rather than two.
+  LargeVector<int32_t> lengths_;
   std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> pool_;
 };
 

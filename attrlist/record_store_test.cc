@@ -42,6 +42,28 @@ TEST_F(RecordStoreTest, FetchGivesBackWhatWasAppended) {
   EXPECT_EQ(store.text(3), "vLONG123456");
 }
 
+TEST_F(RecordStoreTest, EachEntryGivesItsOwnLengths) {
+  const std::vector<std::string> records = {"<A(x),BB(yy),CCC()>", "<>", "<(v)>", "<N(c1),BLOCK(1),K(v1),T%(x)>", "<Q(r)>"};
+  RecordStore store(10, 100, 1000);
+  auto check = [&](int32_t entries) {
+    ASSERT_EQ(store.size(), entries);
+    for (int32_t k = 1; k <= entries; ++k) {
+      const PackedList expected = parse(records[static_cast<size_t>(k) - 1]);
+      ASSERT_EQ(store.attributeCount(k), expected.na) << k;
+      for (int32_t a = 0; a < expected.na; ++a) {
+        EXPECT_EQ(store.fullLengths(k)[a], expected.lfull[a]) << k << " " << a;
+        EXPECT_EQ(store.nameLengths(k)[a], expected.lname[a]) << k << " " << a;
+      }
+    }
+  };
+  for (const std::string& r : records) store.append(parse(r));
+  check(5);
+  store.truncate(2);
+  check(2);
+  for (size_t i = 2; i < records.size(); ++i) store.append(parse(records[i]));
+  check(5);
+}
+
 TEST_F(RecordStoreTest, RefillStartsAtEntryOne) {
   RecordStore store(2, 4, 10);
   store.append(parse("<A(x),B(y)>"));
