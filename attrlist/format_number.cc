@@ -224,16 +224,25 @@ NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value,
   size_t i = 0, n = t.size();
   bool negative = false;
   if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  // The mantissa digits without the point, then "e" and the decimal exponent, for from_chars.
-  std::string text;
-  text.reserve(n + 16);
+  // The mantissa digits without the point, then "e" and the decimal exponent, for from_chars:
+  // in a buffer on the stack for the numbers of a file, on the heap only for a longer token.
+  // The digits are at most n, then "e" and a long: a sign and at most 19 digits.
+  constexpr size_t kExponentRoom = 24;
+  char shortText[96];
+  std::string longText;
+  char* text = shortText;
+  if (n + kExponentRoom > sizeof shortText) {
+    longText.resize(n + kExponentRoom);
+    text = longText.data();
+  }
+  size_t length = 0;
   long fractionDigits = 0;
   bool point = false;
   size_t digits = 0;
   for (; i < n; ++i) {
     char c = t[i];
     if (c >= '0' && c <= '9') {
-      text += c;
+      text[length++] = c;
       ++digits;
       if (point) ++fractionDigits;
     } else if (c == '.' && !point) {
@@ -261,13 +270,14 @@ NumberStatus parseNumber(std::string_view t, int impliedDecimals, double* value,
     hasExponent = true;
   }
   if (!point) fractionDigits = impliedDecimals;
-  text += 'e';
-  text += std::to_string(exponent - fractionDigits);
+  text[length++] = 'e';
+  const std::to_chars_result written = std::to_chars(text + length, text + n + kExponentRoom, exponent - fractionDigits);
+  length = static_cast<size_t>(written.ptr - text);
   double v = 0;
-  std::from_chars_result r = std::from_chars(text.data(), text.data() + text.size(), v);
+  std::from_chars_result r = std::from_chars(text, text + length, v);
   if (r.ec == std::errc::result_out_of_range) {
     // Too small is zero; too large (a magnitude of at least 1) is out of every real item's range.
-    size_t firstNonZero = text.find_first_not_of('0');
+    size_t firstNonZero = std::string_view(text, length).find_first_not_of('0');
     long significant = static_cast<long>(digits - firstNonZero);
     if (significant + exponent - fractionDigits > 0) return NumberStatus::kOutOfRange;
     v = 0;

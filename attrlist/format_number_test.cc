@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <string>
 #include <limits>
 
 namespace recio {
@@ -199,6 +201,30 @@ TEST(ParseNumber, RefusedForms) {
   EXPECT_EQ(parseNumber("1e999", 0, &v, nullptr), NumberStatus::kOutOfRange);
   EXPECT_EQ(parseNumber("-2e308", 0, &v, nullptr), NumberStatus::kOutOfRange);
   EXPECT_EQ(parseNumber(std::string(400, '9') + "e-10", 0, &v, nullptr), NumberStatus::kOutOfRange);
+}
+
+TEST(ParseNumber, TokensOfEveryLengthAroundTheShortBuffer) {
+  // Short tokens are converted in a buffer on the stack, longer ones on the heap: the same digits
+  // must give the same value on both sides of the boundary, with and without a point, an
+  // exponent or implied decimals.
+  for (size_t length = 60; length <= 90; ++length) {
+    const std::string ones(length, '1');
+    double v = 0;
+    bool integer = false;
+    ASSERT_EQ(parseNumber(ones, 0, &v, &integer), NumberStatus::kOk) << length;
+    EXPECT_EQ(v, std::strtod(ones.c_str(), nullptr)) << length;
+    EXPECT_TRUE(integer);
+    const std::string fraction = "0." + std::string(length, '0') + "25E+" + std::to_string(length + 1);
+    ASSERT_EQ(parseNumber(fraction, 0, &v, &integer), NumberStatus::kOk) << fraction;
+    EXPECT_EQ(v, 2.5) << fraction;
+    EXPECT_FALSE(integer);
+    const std::string implied = "-" + std::string(length - 3, '0') + "125";
+    ASSERT_EQ(parseNumber(implied, 2, &v, nullptr), NumberStatus::kOk) << implied;
+    EXPECT_EQ(v, -1.25) << implied;
+    const std::string zeros = std::string(length, '0') + "e-99999";
+    ASSERT_EQ(parseNumber(zeros, 0, &v, nullptr), NumberStatus::kOk) << length;
+    EXPECT_EQ(v, 0.0);
+  }
 }
 
 TEST(ParseInteger, ExactDigitsAndOverflow) {
