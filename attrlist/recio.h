@@ -174,6 +174,9 @@ struct RunEnded {
 [[noreturn]] void fatal(int number, int unit);
 /// Ends the program with diagnostic 161: a table index outside its declared bounds.
 [[noreturn]] void capacityExceeded();
+/// Ends the program with diagnostic 41: the system gave no more memory. Writes its line without
+/// taking memory itself.
+[[noreturn]] void outOfMemory();
 
 /// Checks a 1-based or 0-based index against its table's bound: `index` must lie in
 /// [lowest, highest], otherwise the run ends with diagnostic 161.

@@ -17,6 +17,7 @@ std::string_view diagnosticText(int number) {
     case 30: return "open failure";
     case 38: return "error during write";
     case 39: return "error during read";
+    case 41: return "insufficient virtual memory";
     case 42: return "no such device";
     case 43: return "file name specification error";
     case 59: return "list-directed I/O syntax error";
@@ -33,7 +34,7 @@ std::string diagnosticLine(int number, int unit, const std::string& path) {
   line += std::to_string(number);
   line += "): ";
   line += diagnosticText(number);
-  if (number != 161) {
+  if (number != 161 && number != 41) {
     line += ", unit ";
     line += std::to_string(unit);
     line += ", file ";
@@ -90,5 +91,13 @@ void stop(int status) {
 void fatal(int number, int unit) { detail::fatalAt(number, unit, detail::diagnosticPath(unit)); }
 
 void capacityExceeded() { detail::fatalAt(161, 0, std::string()); }
+
+void outOfMemory() {
+  // A fixed line: composing it could ask for the memory that is not there.
+  static constexpr char kLine[] = "recio: severe (41): insufficient virtual memory\n";
+  std::fflush(stdout);
+  std::fwrite(kLine, 1, sizeof kLine - 1, stderr);
+  detail::terminate(41);
+}
 
 }  // namespace recio

@@ -3,7 +3,10 @@
 // that must leave the constants file as it was.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <fstream>
 
 #include "testing/program_run.h"
 
@@ -274,6 +277,31 @@ TEST(CofillRun, AFailedRewriteLeavesTheOriginalIntact) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat",
                                                      "ext.par", "marker.txt", "names.lst", "names.syn", "over.dat",
                                                      "values.lst", "values.syn"}));
+}
+
+TEST(CofillRun, RunningOutOfMemoryEndsWithItsDiagnosticAndLeavesTheFileAsItWas) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit allows";
+#endif
+  // The tables are sized from the constants file's length: a file that claims 200 MB (its tail
+  // a hole) asks for more than the run may map.
+  WorkDir dir;
+  writeFixture(dir);
+  ASSERT_EQ(truncate(dir.pathOf("const.dat").c_str(), 200 << 20), 0);
+  tools::testing::RunLimits limits;
+  limits.addressSpaceBytes = 64 << 20;
+  RunResult r = tools::testing::runProgram(cofillPath(), dir, limits);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.exitStatus, 41) << r.err;
+  EXPECT_EQ(r.err, "recio: severe (41): insufficient virtual memory\n");
+  // The file keeps its lines and its length.
+  std::ifstream file(dir.pathOf("const.dat"), std::ios::binary);
+  std::string head(std::string(kConstants).size(), '\0');
+  file.read(head.data(), static_cast<std::streamsize>(head.size()));
+  EXPECT_EQ(head, kConstants);
+  file.seekg(0, std::ios::end);
+  EXPECT_EQ(static_cast<long long>(file.tellg()), 200LL << 20);
+  for (const std::string& name : dir.entries()) EXPECT_NE(name.rfind(".const.dat.", 0), 0u) << name;
 }
 
 }  // namespace

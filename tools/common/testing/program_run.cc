@@ -110,6 +110,11 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
       rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.fileSizeBytes);
       setrlimit(RLIMIT_FSIZE, &rl);
     }
+    if (limits.addressSpaceBytes >= 0) {
+      struct rlimit rl;
+      rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.addressSpaceBytes);
+      setrlimit(RLIMIT_AS, &rl);
+    }
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -20,7 +20,8 @@ struct RunResult {
 
 /// Limits a run may be given; a negative value leaves the limit as inherited.
 struct RunLimits {
-  long long fileSizeBytes = -1;  ///< largest file size the tool may write (RLIMIT_FSIZE)
+  long long fileSizeBytes = -1;      ///< largest file size the tool may write (RLIMIT_FSIZE)
+  long long addressSpaceBytes = -1;  ///< largest memory the tool may map (RLIMIT_AS)
 };
 
 /// A fresh working directory, removed with everything in it when the object goes.
