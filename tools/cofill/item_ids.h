@@ -1,8 +1,9 @@
-// Numbers for the distinct value items of the constants: each text gets the next number the
-// first time it is seen. The table holds views only (the texts stay where they are, in the
-// constant store or the value-synonym table), in one open-addressing array, so that hundreds of
-// thousands of items cost no allocation each. A slot keeps 32 bits of its item's hash beside the
-// number, so that a search compares texts only where the hashes agree and grows without them.
+// Numbers for distinct value items (those whose value-synonym group the constant index must look
+// up): each text gets the next number the first time it is seen. The table holds views only (the
+// texts stay where they are, in the constant store or the value-synonym table), in one
+// open-addressing array, so that many items cost no allocation each. A slot keeps 32 bits of its
+// item's hash beside the number, so that a search compares texts only where the hashes agree and
+// the table grows without reading them.
 #ifndef TOOLS_COFILL_ITEM_IDS_H_
 #define TOOLS_COFILL_ITEM_IDS_H_
 
@@ -50,8 +51,8 @@ class ItemIds {
   std::string_view text(int32_t id) const { return texts_[static_cast<size_t>(id)]; }
 
  private:
-  // A slot: the item's tag (its itemHash) above its number plus one; 0
-  // when empty. The first slot of a search is the tag's high bits, so growing needs no text.
+  // A slot: the item's tag (its itemHash) above its number plus one; 0 when empty. The first
+  // slot of a search is the tag's high bits, so growing needs no text.
   using Slot = uint64_t;
   size_t firstSlot(uint32_t tag) const { return static_cast<size_t>(tag >> tagShift_); }
   /// The slot that holds `item`, or the empty slot where it would go.
