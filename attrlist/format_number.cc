@@ -22,9 +22,12 @@ bool appendStars(std::string& out, int w) {
   return false;
 }
 
-// Infinity and NaN have no number form; they are written as words when the field has room.
+// Infinity and NaN have no number form; they are written as these words.
+std::string_view nonFiniteWord(double x) { return std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity"); }
+
+// The word of a value without number form, when the field has room.
 bool appendNonFinite(std::string& out, double x, int w) {
-  std::string_view word = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+  const std::string_view word = nonFiniteWord(x);
   if (static_cast<int>(word.size()) > w) return appendStars(out, w);
   appendRight(out, word, static_cast<size_t>(w));
   return true;
@@ -175,7 +178,7 @@ void writeDigits(uint64_t value, size_t count, char* to) {
 
 // Writes a word for infinity or NaN right-justified in field[0 .. w-1], or asterisks.
 bool writeNonFinite(char* field, double x, int w) {
-  std::string_view word = std::isnan(x) ? "NaN" : (x < 0 ? "-Infinity" : "Infinity");
+  const std::string_view word = nonFiniteWord(x);
   const size_t width = static_cast<size_t>(w);
   if (word.size() > width) {
     std::memset(field, '*', width);

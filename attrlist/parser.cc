@@ -9,6 +9,7 @@
 #include "recio.h"
 #include "run_tables.h"
 #include "synonyms.h"
+#include "text_hash.h"
 
 namespace attrlist {
 namespace {
@@ -103,10 +104,7 @@ class WrittenNames {
   // The written form of `name`, or nullptr when it is not held.
   const std::string* find(std::string_view name, uint64_t generation) const {
     const Slot& slot = slots_[slotOf(name)];
-    if (slot.generation != generation || slot.name.size() != name.size()) return nullptr;
-    for (size_t i = 0; i < name.size(); ++i) {
-      if (slot.name[i] != name[i]) return nullptr;
-    }
+    if (slot.generation != generation || slot.name != name) return nullptr;
     return &slot.written;
   }
   void keep(std::string_view name, std::string_view written, uint64_t generation) {
@@ -123,11 +121,7 @@ class WrittenNames {
     std::string name;
     std::string written;
   };
-  static size_t slotOf(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 56);
-  }
+  static size_t slotOf(std::string_view name) { return textHash(name) >> 24; }
   std::array<Slot, kSlots> slots_;
 };
 

@@ -1,7 +1,5 @@
 #include "record_store.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cstdint>
 
@@ -11,13 +9,6 @@ namespace attrlist {
 
 RecordStore::RecordStore(int32_t maxEntries, int32_t maxAttributes, int32_t maxCharacters)
     : maxEntries_(maxEntries), maxAttributes_(maxAttributes), maxCharacters_(maxCharacters) {}
-
-void adviseLargePages(const void* data, size_t bytes) {
-  constexpr uintptr_t kLargePage = uintptr_t{2} << 20;
-  const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kLargePage - 1) & ~(kLargePage - 1);
-  const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kLargePage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
 
 namespace {
 
@@ -29,7 +20,7 @@ template <typename Buffer>
 void reserveRoom(Buffer& buffer, size_t elements) {
   const size_t bytes = elements * sizeof(buffer[0]);
   if (!isLargeRequest(bytes) && isLargeRequest(4 * bytes)) elements *= 4;
-  reserveLarge(buffer, elements);
+  buffer.reserve(elements);
 }
 
 }  // namespace

@@ -79,21 +79,6 @@ class RecordStore {
   std::basic_string<char, std::char_traits<char>, LargePageAllocator<char>> pool_;
 };
 
-/// Asks the system to back the whole 2 MB blocks of a large buffer with large pages: filling
-/// a table of millions of bytes page by small page costs a fault per 4 KB, which on some
-/// machines is the larger part of reading a big file. Only a request: it changes no content and
-/// may be refused. The stores ask it for the room they reserve.
-void adviseLargePages(const void* data, size_t bytes);
-
-/// Reserves room for `elements` in a vector or string (nothing when it has the room already)
-/// and asks large pages for it.
-template <typename Buffer>
-void reserveLarge(Buffer& buffer, size_t elements) {
-  if (elements <= buffer.capacity()) return;
-  buffer.reserve(elements);
-  adviseLargePages(buffer.data(), buffer.capacity() * sizeof(buffer[0]));
-}
-
 }  // namespace attrlist
 
 #endif  // ATTRLIST_RECORD_STORE_H_

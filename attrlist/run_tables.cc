@@ -90,7 +90,10 @@ void resetRunTables() {
   nameSynonymTable().clear();
 }
 
-void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records) {
+namespace {
+
+template <typename Records>
+void fillSynonymTableFrom(SynonymTable& table, const Records& records) {
   // As dictionary loading does: the entry count stays 0 while the records are parsed.
   table.clear();
   static PackedList packed;
@@ -102,6 +105,16 @@ void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_vie
     table.append(packed);
   }
   table.setCount(table.records().size());
+}
+
+}  // namespace
+
+void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records) {
+  fillSynonymTableFrom(table, records);
+}
+
+void fillSynonymTable(SynonymTable& table, const std::vector<std::string>& records) {
+  fillSynonymTableFrom(table, records);
 }
 
 }  // namespace attrlist

@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "attr_list.h"
 #include "record_store.h"
@@ -98,6 +100,7 @@ void resetRunTables();
 /// Fills `table` with the records written in text form ("<SINONIM(P,PROD)>"), parsed as
 /// dictionary loading parses them, and sets its entry count to their number.
 void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records);
+void fillSynonymTable(SynonymTable& table, const std::vector<std::string>& records);
 
 }  // namespace attrlist
 

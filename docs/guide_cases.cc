@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "attr_test_util.h"
 #include "attrlist.h"
 #include "inherit.h"
 #include "record_files.h"
@@ -20,6 +21,8 @@ namespace guide {
 using attrlist::Answer;
 using attrlist::PackedList;
 using attrlist::UnpackedList;
+using attrlist::testing_util::parse;
+using attrlist::testing_util::unpack;
 
 namespace {
 
@@ -68,28 +71,6 @@ Entries sortEntries(const GuideCase& c) {
   return out;
 }
 
-PackedList parse(std::string_view record) {
-  attrlist::Field line(record);
-  PackedList out;
-  int32_t j = 0;
-  attrlist::ISCHBU(j, line, '<');
-  attrlist::POLNIM(j, line, out);
-  return out;
-}
-
-std::unique_ptr<UnpackedList> unpack(std::string_view record) {
-  auto out = std::make_unique<UnpackedList>();
-  attrlist::RZLJA1(parse(record), *out);
-  return out;
-}
-
-void fillTable(attrlist::SynonymTable& table, const std::vector<std::string>& records) {
-  // As dictionary loading does: the entry count stays 0 while the table's records are parsed.
-  table.clear();
-  for (const std::string& r : records) table.append(parse(r));
-  table.setCount(table.records().size());
-}
-
 // Loads the run tables in the programs' order: value synonyms, special characters, name
 // synonyms. Returns the end marker ("++++" unless the case sets one).
 attrlist::EndMarker setUp(const Entries& e) {
@@ -105,9 +86,9 @@ attrlist::EndMarker setUp(const Entries& e) {
       for (char ch : value)
         if (ch != ' ') specials += ch;
   }
-  fillTable(attrlist::valueSynonymTable(), values);
+  attrlist::fillSynonymTable(attrlist::valueSynonymTable(), values);
   attrlist::specialCharacters().assign(specials);
-  fillTable(attrlist::nameSynonymTable(), names);
+  attrlist::fillSynonymTable(attrlist::nameSynonymTable(), names);
   return marker;
 }
 

@@ -35,14 +35,14 @@ class ConstantLists {
   /// Lists for constants 1 to `count`, with room for `expected` pairs before the array moves.
   ConstantLists(int32_t count, size_t expected);
 
-  /// Adds constant `j` to the list of the plain item `item` whose itemHash is `hash`; constants
+  /// Adds constant `j` to the list of the plain item `item` whose textHash is `hash`; constants
   /// are added in ascending order.
   void add(std::string_view item, uint32_t hash, int32_t j) { pairs_.push_back(keyOf(item, hash) | static_cast<uint32_t>(j)); }
   /// Sorts the pairs (keeping the constants' order) and drops repeated pairs; call once, after
   /// the last add and before the first find.
   void finish();
 
-  /// The constants of the plain item `item` whose itemHash is `hash`.
+  /// The constants of the plain item `item` whose textHash is `hash`.
   List find(std::string_view item, uint32_t hash) const;
   /// The constants of the plain items whose first four characters, as leadingKey gives them,
   /// lie from `first` to `last`.

@@ -2,7 +2,7 @@
 // by one key or a range of keys; compared with a plain map on random pairs.
 #include "constant_lists.h"
 
-#include "item_ids.h"
+#include "text_hash.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 namespace cofill {
 namespace {
 
+using attrlist::textHash;
+
 std::vector<int32_t> constantsOf(const ConstantLists::List& list) {
   std::vector<int32_t> out;
   for (size_t i = 0; i < list.size(); ++i) out.push_back(list[i]);
@@ -24,7 +26,7 @@ std::vector<int32_t> constantsOf(const ConstantLists::List& list) {
 
 TEST(ConstantListsTest, ListsAreAscendingWithoutRepeatsAndItemsAreSeparate) {
   ConstantLists lists(5, 4);  // grows past the room reserved
-  const auto add = [&lists](std::string_view item, int32_t j) { lists.add(item, itemHash(item), j); };
+  const auto add = [&lists](std::string_view item, int32_t j) { lists.add(item, textHash(item), j); };
   add("k1", 1);
   add("zeta", 1);
   add("k1", 2);
@@ -34,7 +36,7 @@ TEST(ConstantListsTest, ListsAreAscendingWithoutRepeatsAndItemsAreSeparate) {
   add("k10", 5);
   add("k1000", 4);
   lists.finish();
-  const auto find = [&lists](std::string_view item) { return constantsOf(lists.find(item, itemHash(item))); };
+  const auto find = [&lists](std::string_view item) { return constantsOf(lists.find(item, textHash(item))); };
   EXPECT_EQ(find("k1"), (std::vector<int32_t>{1, 2, 5}));
   EXPECT_EQ(find(""), (std::vector<int32_t>{3}));
   EXPECT_EQ(find("zeta"), (std::vector<int32_t>{1}));
@@ -58,14 +60,14 @@ TEST(ConstantListsTest, AgreesWithAPlainMapOnRandomItems) {
     const int n = static_cast<int>(random() % 4);
     for (int i = 0; i < n; ++i) {
       const std::string& item = items[random() % items.size()];
-      lists.add(item, itemHash(item), j);
+      lists.add(item, textHash(item), j);
       expected[item].insert(j);
     }
   }
   lists.finish();
   for (const std::string& item : items) {
     // Every constant of the item is found, in order; others only from an item of the same key.
-    const std::vector<int32_t> found = constantsOf(lists.find(item, itemHash(item)));
+    const std::vector<int32_t> found = constantsOf(lists.find(item, textHash(item)));
     ASSERT_TRUE(std::is_sorted(found.begin(), found.end())) << item;
     ASSERT_TRUE(std::adjacent_find(found.begin(), found.end()) == found.end()) << item;
     const std::set<int32_t>& want = expected[item];

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "recio.h"
-#include "record_store.h"
 #include "run_tables.h"
 #include "synonym_index.h"
 
@@ -15,7 +14,7 @@ bool hasWildcard(std::string_view s) { return s.find_first_of("*?") != std::stri
 }  // namespace
 
 ItemExpansions::ItemExpansions(ItemIds& items, size_t expected) : items_(items) {
-  attrlist::reserveLarge(marks_, expected);
+  marks_.reserve(expected);
 }
 
 int32_t ItemExpansions::add(std::string_view item) {

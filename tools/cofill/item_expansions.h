@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "item_ids.h"
+#include "large_pages.h"
 
 namespace cofill {
 
@@ -54,7 +55,7 @@ class ItemExpansions {
   int32_t expand(int32_t id);
 
   ItemIds& items_;
-  std::vector<int32_t> marks_;   // per item number
+  attrlist::LargeVector<int32_t> marks_;  // per item number
   std::vector<int32_t> groups_;  // per group: its size, then its plain items' numbers
 };
 

@@ -1,7 +1,6 @@
 #include "item_ids.h"
 
 #include "recio.h"
-#include "record_store.h"
 
 namespace cofill {
 namespace {
@@ -19,12 +18,12 @@ ItemIds::ItemIds(size_t expected) {
   size_t slots = 1024;
   while (tooFull(expected, slots) && slots < kMostSlots) slots *= 2;
   resetSlots(slots);
-  attrlist::reserveLarge(texts_, expected * 2);
+  texts_.reserve(expected * 2);
+  hashes_.reserve(expected * 2);
 }
 
 void ItemIds::resetSlots(size_t slots) {
   slots_.clear();
-  attrlist::reserveLarge(slots_, slots);
   slots_.assign(slots, 0);
   mask_ = slots - 1;
   tagShift_ = 32;
@@ -40,7 +39,7 @@ size_t ItemIds::slotOf(std::string_view item, uint32_t tag) const {
 }
 
 int32_t ItemIds::intern(std::string_view item) {
-  const uint32_t tag = itemHash(item);
+  const uint32_t tag = attrlist::textHash(item);
   size_t slot = slotOf(item, tag);
   if (slots_[slot] != 0) return static_cast<int32_t>(static_cast<uint32_t>(slots_[slot]) - 1);
   // Numbers stay below 2^31 and the table keeps an empty slot.
@@ -51,18 +50,19 @@ int32_t ItemIds::intern(std::string_view item) {
   }
   const int32_t id = size();
   texts_.push_back(item);
+  hashes_.push_back(tag);
   slots_[slot] = (Slot{tag} << 32) | static_cast<uint32_t>(id + 1);
   return id;
 }
 
 int32_t ItemIds::find(std::string_view item) const {
-  const Slot s = slots_[slotOf(item, itemHash(item))];
+  const Slot s = slots_[slotOf(item, attrlist::textHash(item))];
   return static_cast<int32_t>(static_cast<uint32_t>(s)) - 1;
 }
 
 void ItemIds::grow() {
   if (slots_.size() >= kMostSlots) return;
-  std::vector<Slot> old;
+  attrlist::LargeVector<Slot> old;
   old.swap(slots_);
   resetSlots(old.size() * 2);
   for (const Slot s : old) {

@@ -11,28 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "large_pages.h"
+#include "text_hash.h"
+
 namespace cofill {
-
-/// A 32-bit hash of an item's text, fed one character at a time: FNV-1a, its result mixed by
-/// a multiplication and the high half taken, so that every bit depends on every character.
-class ItemHasher {
- public:
-  void add(char c) {
-    h_ ^= static_cast<unsigned char>(c);
-    h_ *= 1099511628211ull;
-  }
-  uint32_t value() const { return static_cast<uint32_t>((h_ * 0x9E3779B97F4A7C15ull) >> 32); }
-
- private:
-  uint64_t h_ = 14695981039346656037ull;
-};
-
-/// The ItemHasher value of a whole text.
-inline uint32_t itemHash(std::string_view item) {
-  ItemHasher h;
-  for (char c : item) h.add(c);
-  return h.value();
-}
 
 class ItemIds {
  public:
@@ -49,9 +31,11 @@ class ItemIds {
   int32_t size() const { return static_cast<int32_t>(texts_.size()); }
   /// The text of item `id`.
   std::string_view text(int32_t id) const { return texts_[static_cast<size_t>(id)]; }
+  /// The textHash of item `id`.
+  uint32_t hash(int32_t id) const { return hashes_[static_cast<size_t>(id)]; }
 
  private:
-  // A slot: the item's tag (its itemHash) above its number plus one; 0 when empty. The first
+  // A slot: the item's tag (its textHash) above its number plus one; 0 when empty. The first
   // slot of a search is the tag's high bits, so growing needs no text.
   using Slot = uint64_t;
   size_t firstSlot(uint32_t tag) const { return static_cast<size_t>(tag >> tagShift_); }
@@ -60,8 +44,9 @@ class ItemIds {
   void resetSlots(size_t slots);
   void grow();
 
-  std::vector<std::string_view> texts_;
-  std::vector<Slot> slots_;
+  attrlist::LargeVector<std::string_view> texts_;
+  attrlist::LargeVector<uint32_t> hashes_;  // per item, its textHash (the tag of its slot)
+  attrlist::LargeVector<Slot> slots_;
   size_t mask_ = 0;
   int tagShift_ = 32;  // 32 minus the bits of a slot number
 };

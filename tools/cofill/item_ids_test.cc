@@ -25,6 +25,7 @@ TEST(ItemIdsTest, AgreesWithAPlainMapThroughGrowth) {
     const auto [it, added] = expected.emplace(text, static_cast<int32_t>(expected.size()));
     ASSERT_EQ(ids.intern(texts.back()), it->second) << text;
     ASSERT_EQ(ids.text(it->second), text);
+    ASSERT_EQ(ids.hash(it->second), attrlist::textHash(text));
     (void)added;
   }
   EXPECT_EQ(ids.size(), static_cast<int32_t>(expected.size()));

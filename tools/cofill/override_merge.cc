@@ -9,6 +9,7 @@
 #include "list_forms.h"
 #include "matching.h"
 #include "templates.h"
+#include "text_hash.h"
 
 namespace cofill {
 namespace {
@@ -52,7 +53,7 @@ void unpackForMatching(const PackedList& record, UnpackedList& out) {
 namespace {
 
 // Calls `f(item, hash, wildcard)` for each comma item of each attribute value of constant `j`
-// (k commas give k+1 items, empty ones included), with the item's itemHash and whether it holds
+// (k commas give k+1 items, empty ones included), with the item's textHash and whether it holds
 // a wildcard. Returns true when a name of the constant holds "|".
 template <typename F>
 bool forEachValueItemOf(const attrlist::RecordStore& constants, int32_t j, F&& f) {
@@ -68,14 +69,14 @@ bool forEachValueItemOf(const attrlist::RecordStore& constants, int32_t j, F&& f
     p += static_cast<size_t>(lfull[a]);
     bar = bar || name.find('|') != std::string_view::npos;
     size_t start = 0;
-    ItemHasher hash;
+    attrlist::TextHasher hash;
     bool wildcard = false;
     for (size_t i = 0; i < value.size(); ++i) {
       const char c = value[i];
       if (c == ',') {
         f(value.substr(start, i - start), hash.value(), wildcard);
         start = i + 1;
-        hash = ItemHasher();
+        hash = attrlist::TextHasher();
         wildcard = false;
         continue;
       }
@@ -132,10 +133,7 @@ void ConstantIndex::forEachPlain(std::string_view item, uint32_t hash, int32_t i
     f(item, hash);
     return;
   }
-  expansions_.forEachPlain(id, [&](int32_t e) {
-    const std::string_view text = items_.text(e);
-    f(text, itemHash(text));
-  });
+  expansions_.forEachPlain(id, [&](int32_t e) { f(items_.text(e), items_.hash(e)); });
 }
 
 bool ConstantIndex::standsForMatch(int32_t j, std::string_view wildcardItem) const {
@@ -184,7 +182,7 @@ void ConstantIndex::candidates(const attrlist::AttributeViews& pattern, std::vec
       hasWildcardItem = true;
       continue;
     }
-    const ConstantLists::List list = lists_.find(item, itemHash(item));
+    const ConstantLists::List list = lists_.find(item, attrlist::textHash(item));
     if (!narrowed || list.size() < narrowest.size()) narrowest = list;
     narrowed = true;
   }

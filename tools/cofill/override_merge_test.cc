@@ -6,22 +6,14 @@
 
 #include <string>
 
-#include "parser.h"
+#include "attr_test_util.h"
 #include "run_tables.h"
 
 namespace cofill {
 namespace {
 
 using attrlist::PackedList;
-
-PackedList parse(std::string_view text) {
-  attrlist::Field line(text);
-  PackedList out;
-  int32_t j = 0;
-  attrlist::ISCHBU(j, line, '<');
-  attrlist::POLNIM(j, line, out);
-  return out;
-}
+using attrlist::testing_util::parse;
 
 class OverrideMergeTest : public ::testing::Test {
  protected:

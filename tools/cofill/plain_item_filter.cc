@@ -1,6 +1,6 @@
 #include "plain_item_filter.h"
 
-#include "item_ids.h"
+#include "text_hash.h"
 #include "run_tables.h"
 #include "synonym_index.h"
 
@@ -17,7 +17,7 @@ PlainItemFilter::PlainItemFilter() : bits_((kBitMask + 1) / 64, 0) {
   for (int32_t e = 1; e <= synonyms.entryCount(); ++e) {
     const std::string_view* items = synonyms.items(e);
     for (int32_t m = 0; m < synonyms.itemCount(e); ++m) {
-      const uint32_t bit = itemHash(items[m]) & kBitMask;
+      const uint32_t bit = attrlist::textHash(items[m]) & kBitMask;
       bits_[bit / 64] |= uint64_t{1} << (bit % 64);
     }
   }

@@ -18,7 +18,7 @@ class PlainItemFilter {
   /// The filter of the run's value-synonym table as it stands now.
   PlainItemFilter();
 
-  /// True when an item without wildcards whose itemHash is `hash` surely falls in no group.
+  /// True when an item without wildcards whose textHash is `hash` surely falls in no group.
   bool standsForItself(uint32_t hash) const {
     if (!usable_) return false;
     const uint32_t bit = hash & kBitMask;
