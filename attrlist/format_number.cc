@@ -297,15 +297,21 @@ NumberStatus parseInteger(std::string_view t, int64_t* value) {
   bool negative = false;
   if (i < n && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
   if (i == n) return NumberStatus::kMalformed;
+  // The magnitude is built only while it stays within the largest the sign allows; a digit
+  // that would take it past is out of range, however many digits follow, so nothing wraps.
+  const uint64_t largest = negative ? uint64_t{1} << 63 : (uint64_t{1} << 63) - 1;
   uint64_t v = 0;
   bool overflow = false;
   for (; i < n; ++i) {
     if (t[i] < '0' || t[i] > '9') return NumberStatus::kMalformed;
-    if (v > (uint64_t{1} << 62)) overflow = true;
-    else v = v * 10 + static_cast<uint64_t>(t[i] - '0');
+    const uint64_t digit = static_cast<uint64_t>(t[i] - '0');
+    if (overflow || v > (largest - digit) / 10) overflow = true;
+    else v = v * 10 + digit;
   }
   if (overflow) return NumberStatus::kOutOfRange;
-  *value = negative ? -static_cast<int64_t>(v) : static_cast<int64_t>(v);
+  // -2^63 has no positive counterpart: its magnitude less one is negated and one taken off.
+  if (!negative) *value = static_cast<int64_t>(v);
+  else *value = v == 0 ? 0 : -static_cast<int64_t>(v - 1) - 1;
   return NumberStatus::kOk;
 }
 

@@ -238,5 +238,28 @@ TEST(ParseInteger, ExactDigitsAndOverflow) {
   EXPECT_EQ(parseInteger("-", &v), NumberStatus::kMalformed);
 }
 
+TEST(ParseInteger, NothingPastTheLargestIntegerWraps) {
+  struct Case { const char* text; NumberStatus status; int64_t want; };
+  const Case cases[] = {
+      {"9223372036854775807", NumberStatus::kOk, INT64_MAX},
+      {"-9223372036854775808", NumberStatus::kOk, INT64_MIN},
+      {"-0", NumberStatus::kOk, 0},
+      {"000000000000000000000000000017", NumberStatus::kOk, 17},
+      {"9223372036854775808", NumberStatus::kOutOfRange, 0},
+      {"-9223372036854775809", NumberStatus::kOutOfRange, 0},
+      {"18446744073709551620", NumberStatus::kOutOfRange, 0},  // 2^64 + 4
+      {"18446744073709551658", NumberStatus::kOutOfRange, 0},  // 2^64 + 42
+      {"-18446744073709551615", NumberStatus::kOutOfRange, 0},
+      {"92233720368547758070", NumberStatus::kOutOfRange, 0},
+  };
+  for (const Case& c : cases) {
+    int64_t v = 5;
+    EXPECT_EQ(parseInteger(c.text, &v), c.status) << c.text;
+    if (c.status == NumberStatus::kOk) {
+      EXPECT_EQ(v, c.want) << c.text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace recio

@@ -117,6 +117,23 @@ TEST_F(FormattedRead, LiteralsOnInputArePassedOver) {
   EXPECT_DOUBLE_EQ(v, 1.5);
 }
 
+TEST_F(FormattedRead, IntegersOutOfTheirItemEndTheRunWhateverTheirDigits) {
+  static const Layout kWide("(I40)");
+  for (const testing_util::IntegerRangeCase& c : testing_util::integerRangeCases()) {
+    const std::string text(c.text);
+    input(std::string(40 - text.size(), ' ') + text + "\n");
+    int32_t wide = 99;
+    int16_t narrow = 99;
+    const Item item = c.bytes == 4 ? Item(wide) : Item(narrow);
+    if (c.fits) {
+      read(10, kWide, {item});
+      EXPECT_EQ(c.bytes == 4 ? int64_t{wide} : int64_t{narrow}, c.want) << c.text;
+    } else {
+      EXPECT_EXIT(read(10, kWide, {item}), ::testing::ExitedWithCode(64), diagnostic(64)) << c.bytes << " " << c.text;
+    }
+  }
+}
+
 TEST_F(FormattedRead, BadFieldsEndTheRun) {
   struct Case { const char* notation; const char* field; int error; };
   const Case cases[] = {

@@ -15,7 +15,7 @@ namespace {
 class FreeRead : public testing_util::UnitTenInputTest {};
 
 TEST_F(FreeRead, OneTextItem) {
-  struct Case { const char* line; const char* want; };
+  struct Case { const char* line; const char* want; const char* second = nullptr; };
   const Case cases[] = {
       {"  'a b, c/d'  rest\n", "a b, c/d"},
       {"<A(x),B(y)>\n", "<A(x)"},
@@ -32,11 +32,23 @@ TEST_F(FreeRead, OneTextItem) {
       {"'a\tb'\n", "a\tb"},
       {"12.5\n", "12.5"},
       {"'a,b' , next\n", "a,b"},
+      {"1* word\n", "previous"},      // a null value: the item keeps its value
+      {"1*,word\n", "previous"},
+      {"*abc next\n", "*abc"},         // a star without a count before it is text
+      {"* next\n", "*"},
+      {"'values.syn'x next\n", "values.syn", "next"},  // what sticks to a closing quote is passed over
+      {"'a'x,'b'\n", "a", "b"},
+      {"2* word\n", "previous", "previous"},
   };
   for (const Case& c : cases) {
     input(c.line);
-    Text<30> t("previous");
-    read(10, {t});
+    Text<30> t("previous"), u("previous");
+    if (c.second != nullptr) {
+      read(10, {t, u});
+      EXPECT_EQ(u.view(), Text<30>(c.second).view()) << c.line;
+    } else {
+      read(10, {t});
+    }
     EXPECT_EQ(t.view(), Text<30>(c.want).view()) << c.line;
   }
 }
@@ -93,6 +105,21 @@ TEST_F(FreeRead, IntegerItemsTakeWholeNumbersCutTowardZero) {
   EXPECT_EQ(b, -32768);
 }
 
+TEST_F(FreeRead, IntegersOutOfTheirItemEndTheRunWhateverTheirDigits) {
+  for (const testing_util::IntegerRangeCase& c : testing_util::integerRangeCases()) {
+    input(std::string(c.text) + "\n");
+    int32_t wide = 99;
+    int16_t narrow = 99;
+    const Item item = c.bytes == 4 ? Item(wide) : Item(narrow);
+    if (c.fits) {
+      read(10, {item});
+      EXPECT_EQ(c.bytes == 4 ? int64_t{wide} : int64_t{narrow}, c.want) << c.text;
+    } else {
+      EXPECT_EXIT(read(10, {item}), ::testing::ExitedWithCode(64), diagnostic(64)) << c.bytes << " " << c.text;
+    }
+  }
+}
+
 TEST_F(FreeRead, SeparatorsNullsSlashAndRepeats) {
   struct Case { const char* text; int32_t a, b, c; };
   // The items hold 91, 92, 93 before each read.
@@ -104,6 +131,7 @@ TEST_F(FreeRead, SeparatorsNullsSlashAndRepeats) {
       {"1\n,2,3", 1, 2, 3},      {"1,\n,3", 1, 92, 3},        {"5*1", 1, 1, 1},
       {"1 2,\n3", 1, 2, 3},      {"1\t2\t3", 1, 2, 3},        {"1*4,2*", 4, 92, 93},
       {"1,2,3,4,5", 1, 2, 3},    {" , , ,", 91, 92, 93},      {"1 2/3", 1, 2, 93},
+      {"1* 5 6", 91, 5, 6},      {"4 1*,6", 4, 92, 6},        {"1*\n2 3", 91, 2, 3},
   };
   for (const Case& c : cases) {
     input(std::string(c.text) + "\n");

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "recio.h"
 
@@ -72,6 +73,42 @@ class UnitTenInputTest : public TempDirTest {
            "/in\\.txt\n$";
   }
 };
+
+/// An integer text read into an item of `bytes` bytes (4 or 2): whether it fits, and the value
+/// it gives when it does. Numbers past the item, however many digits they have, never wrap.
+struct IntegerRangeCase {
+  int bytes;
+  const char* text;
+  bool fits;
+  int64_t want;
+};
+
+inline const std::vector<IntegerRangeCase>& integerRangeCases() {
+  static const std::vector<IntegerRangeCase> cases = {
+      {4, "2147483647", true, 2147483647},
+      {4, "-2147483648", true, -2147483648LL},
+      {4, "2147483648", false, 0},
+      {4, "-2147483649", false, 0},
+      {4, "00000000000000000000000042", true, 42},
+      {4, "18446744073709551658", false, 0},   // 2^64 + 42
+      {4, "18446744073709551620", false, 0},   // 2^64 + 4
+      {4, "-18446744073709551615", false, 0},  // -(2^64 - 1)
+      {4, "36893488147419103232", false, 0},   // 2^65
+      {4, "9223372036854775807", false, 0},
+      {4, "9223372036854775808", false, 0},
+      {4, "-9223372036854775809", false, 0},
+      {4, "123456789012345678901234567890", false, 0},
+      {2, "32767", true, 32767},
+      {2, "-32768", true, -32768},
+      {2, "32768", false, 0},
+      {2, "-32769", false, 0},
+      {2, "-00000000000000000000000007", true, -7},
+      {2, "18446744073709551658", false, 0},   // 2^64 + 42
+      {2, "18446744073709518848", false, 0},   // 2^64 - 32768
+      {2, "4294967297", false, 0},             // 2^32 + 1
+  };
+  return cases;
+}
 
 }  // namespace testing_util
 }  // namespace recio

@@ -294,7 +294,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"TemplateWithoutNumber", "template.txt", {"'<MOD_ADRES(tpl1.txt)>'"}, "", 64,
                     "recio: severe (64): input conversion error, unit 9", "template.txt"},
         FailureCase{"TemplateWithWordForNumber", "template.txt", {"zero '<MOD_ADRES(tpl1.txt)>'"}, "", 59,
-                    "recio: severe (59): list-directed I/O syntax error, unit 9", "template.txt"}),
+                    "recio: severe (59): list-directed I/O syntax error, unit 9", "template.txt"},
+        // Special-character counts past every integer: 2^64 + 4 and 2^64 + 42 would wrap to 4 and 42.
+        FailureCase{"SpecialCountPastSixtyFourBits", "namesyn.txt",
+                    {"18446744073709551620", "% # - @", "'<SINONIM(NAME,N)>'", "'<SINONIM(++++)>'"}, "", 64,
+                    "recio: severe (64): input conversion error, unit 10", "namesyn.txt"},
+        FailureCase{"SpecialCountWrappingToFortyTwo", "namesyn.txt",
+                    {"18446744073709551658", "% # - @", "'<SINONIM(NAME,N)>'", "'<SINONIM(++++)>'"}, "", 64,
+                    "recio: severe (64): input conversion error, unit 10", "namesyn.txt"},
+        FailureCase{"SpecialCountPastFourBytes", "namesyn.txt",
+                    {"2147483648", "% # - @", "'<SINONIM(NAME,N)>'", "'<SINONIM(++++)>'"}, "", 64,
+                    "recio: severe (64): input conversion error, unit 10", "namesyn.txt"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST(InputLists, RecordLineWithoutOpeningStopsWithTheParserMessage) {
