@@ -316,8 +316,11 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
       {{"etalon_file", "/dev/zero"}, "reference data file '/dev/zero' is not a regular file"},
       {{"cfg", "/dev/zero"}, "parameter file '/dev/zero': bad value in record 1"},
       {{"popsize", "1"}, "population size must be at least 2"},
-      // Taken as the largest int: far more entities than any machine holds.
-      {{"popsize", "99999999999999999999"}, "population size 2147483647 cannot be allocated"},
+      {{"popsize", "5e2"}, "option popsize: '5e2' is not a whole integer"},
+      {{"iter", "1e3"}, "option iter: '1e3' is not a whole integer"},
+      {{"popsize", "99999999999999999999"}, "option popsize: '99999999999999999999' is out of range"},
+      // The largest int: far more entities than any machine holds.
+      {{"popsize", "2147483647"}, "population size 2147483647 cannot be allocated"},
       {{"pcross", "1e999"}, "option pcross: value out of range"},
       {{"pmut", "-1e400"}, "option pmut: value out of range"},
       {{"schemetype", "LAMARCK_ALL"},
@@ -332,6 +335,7 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
     EXPECT_EQ(run.out.find("Start optimization"), std::string::npos) << c.message;
     EXPECT_FALSE(dir.exists("stub_calls.log")) << c.message;
     EXPECT_FALSE(dir.exists("value.inv")) << c.message;
+    EXPECT_EQ(dir.read("params.txt"), "p1 0 -5 5\np2 0 -5 5\np3 0 -5 5\n") << c.message;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "gaul_configuration.h"
 
+#include <climits>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -38,8 +40,24 @@ void GaulConfiguration::parseArguments(int argc, char** argv) {
       return;
     }
     set(*this, argv[++i]);
+    if (!refusal_.empty()) return;
   }
   readParameterFile();
+}
+
+bool GaulConfiguration::readInteger(const char* key, const std::string& text, int64_t lowest,
+                                    int64_t highest, int64_t* value) {
+  switch (gafit::wholeInteger(text, lowest, highest, value)) {
+    case gafit::IntegerText::kWhole:
+      return true;
+    case gafit::IntegerText::kNotWhole:
+      refusal_ = std::string("option ") + key + ": '" + text + "' is not a whole integer";
+      return false;
+    case gafit::IntegerText::kOutOfRange:
+      refusal_ = std::string("option ") + key + ": '" + text + "' is out of range";
+      return false;
+  }
+  return false;
 }
 
 // One table holds both which words are keys and what each key sets, so the two cannot disagree.
@@ -56,10 +74,20 @@ GaulConfiguration::OptionSetter GaulConfiguration::optionSetter(const std::strin
       {"pt_file", [](C& c, V v) { c.modelOutputFile = v; }},
       {"etalon_file", [](C& c, V v) { c.referenceFile = v; }},
       {"model_dir", [](C& c, V v) { c.modelDir = v; }},
-      {"seed", [](C& c, V v) { c.randomSeed = leadingSeed(v); }},
+      // A seed is taken modulo 2^32, so "-1" is 4294967295; past that range it would wrap.
+      {"seed", [](C& c, V v) {
+         int64_t n;
+         if (c.readInteger("seed", v, INT32_MIN, UINT32_MAX, &n)) c.randomSeed = unsigned(n);
+       }},
       {"cfg", [](C& c, V v) { c.parameterFile_ = v; }},
-      {"iter", [](C& c, V v) { c.maxGenerations = leadingInt(v); }},
-      {"popsize", [](C& c, V v) { c.populationSize = leadingInt(v); }},
+      {"iter", [](C& c, V v) {
+         int64_t n;
+         if (c.readInteger("iter", v, INT_MIN, INT_MAX, &n)) c.maxGenerations = int(n);
+       }},
+      {"popsize", [](C& c, V v) {
+         int64_t n;
+         if (c.readInteger("popsize", v, INT_MIN, INT_MAX, &n)) c.populationSize = int(n);
+       }},
       {"pmut", [](C& c, V v) { c.mutationRatio = leadingReal(v); }},
       {"pcross", [](C& c, V v) { c.crossoverRatio = leadingReal(v); }},
       {"schemetype", [](C& c, V v) { schemeFromWord(v, &c.scheme); }},

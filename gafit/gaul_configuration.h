@@ -3,6 +3,7 @@
 #ifndef GAFIT_GAUL_CONFIGURATION_H_
 #define GAFIT_GAUL_CONFIGURATION_H_
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ class GaulConfiguration {
   using OptionSetter = void (*)(GaulConfiguration& config, const std::string& value);
   // The setter of option `key`; null when `key` is no option key.
   static OptionSetter optionSetter(const std::string& key);
+  // Reads integer option `key`: true with its value, or false with the refusal that names the
+  // option and its text when the text is not one whole integer in [lowest, highest].
+  bool readInteger(const char* key, const std::string& text, int64_t lowest, int64_t highest,
+                   int64_t* value);
   // Reads the parameter file into the three vectors (and the names).
   void readParameterFile();
 

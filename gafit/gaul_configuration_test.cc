@@ -67,8 +67,13 @@ TEST_F(GaulConfigurationTest, EveryKeySetsItsField) {
       {{"seed", "-1"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.randomSeed, 4294967295u); }},
       {{"iter", "200"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.maxGenerations, 200); }},
       {{"popsize", "50"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.populationSize, 50); }},
-      {{"popsize", "50abc"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.populationSize, 50); }},
-      {{"popsize", "many"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.populationSize, 0); }},
+      {{"seed", "4294967295"},
+       [](const GaulConfiguration& c) { EXPECT_EQ(c.randomSeed, 4294967295u); }},
+      {{"seed", "-2147483648"},
+       [](const GaulConfiguration& c) { EXPECT_EQ(c.randomSeed, 2147483648u); }},
+      {{"iter", "-3"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.maxGenerations, -3); }},
+      {{"popsize", "2147483647"},
+       [](const GaulConfiguration& c) { EXPECT_EQ(c.populationSize, 2147483647); }},
       {{"pmut", "0.25"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.mutationRatio, 0.25); }},
       {{"pmut", "0.3xyz"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.mutationRatio, 0.3); }},
       {{"pcross", "7e-1"}, [](const GaulConfiguration& c) { EXPECT_EQ(c.crossoverRatio, 0.7); }},
@@ -143,14 +148,15 @@ TEST_F(GaulConfigurationTest, OptionOrderRepeatsAndSkippedWords) {
   GaulConfiguration c;
   testing::internal::CaptureStdout();
   // cfg before model; unknown words and a wrong-case key skipped alone; last value wins;
-  // nmcol stays once set; `model` consumes its value even when that value is a key.
+  // nmcol stays once set; a key consumes its value even when that value is a key.
   parseOptions(c, {"cfg", named, "Iter", "iter", "5", "bogus", "model", "nmcol", "iter", "7",
-                   "model", "iter", "model", "x", "popsize", "popsize", "9"});
+                   "model", "iter", "model", "x", "vrc_evol", "popsize", "9"});
   testing::internal::GetCapturedStdout();
   EXPECT_EQ(c.refusal(), "");
   EXPECT_EQ(c.maxGenerations, 7);
   EXPECT_EQ(c.namedRecords, 1);
-  EXPECT_EQ(c.populationSize, 0) << "popsize took the word popsize, no number, as its value";
+  EXPECT_EQ(c.candidateFile, "popsize");
+  EXPECT_EQ(c.populationSize, 30) << "9 was skipped as a word that is no key";
   EXPECT_EQ(c.parameterNames.size(), 2u);
 }
 
@@ -255,6 +261,20 @@ TEST_F(GaulConfigurationTest, Refusals) {
       {{"cfg", bad}, "parameter file '" + bad + "': bad value in record 2"},
       {{"cfg", named}, "parameter file '" + named + "': bad value in record 1"},
       {{"cfg", empty}, "parameter file '" + empty + "' holds no parameters"},
+      // An integer option is one whole integer: never cut at a character that is not a digit,
+      // never clamped or wrapped into its field; the first refusal is the one reported.
+      {{"popsize", "5e2", "cfg", unnamed}, "option popsize: '5e2' is not a whole integer"},
+      {{"iter", "1e3", "cfg", unnamed}, "option iter: '1e3' is not a whole integer"},
+      {{"cfg", unnamed, "popsize", "50abc"}, "option popsize: '50abc' is not a whole integer"},
+      {{"cfg", unnamed, "popsize", "many"}, "option popsize: 'many' is not a whole integer"},
+      {{"cfg", unnamed, "popsize", "popsize", "9"},
+       "option popsize: 'popsize' is not a whole integer"},
+      {{"cfg", unnamed, "seed", " 7"}, "option seed: ' 7' is not a whole integer"},
+      {{"cfg", unnamed, "iter", "2.5", "popsize", "x"}, "option iter: '2.5' is not a whole integer"},
+      {{"cfg", unnamed, "iter", "2147483648"}, "option iter: '2147483648' is out of range"},
+      {{"cfg", unnamed, "popsize", "-2147483649"}, "option popsize: '-2147483649' is out of range"},
+      {{"cfg", unnamed, "seed", "4294967296"}, "option seed: '4294967296' is out of range"},
+      {{"cfg", unnamed, "seed", "-2147483649"}, "option seed: '-2147483649' is out of range"},
   };
   for (const Case& k : cases) {
     GaulConfiguration c;

@@ -1,7 +1,6 @@
 #include "option_numbers.h"
 
 #include <cctype>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -43,33 +42,26 @@ double convert(const std::string& text) { return std::strtod(text.c_str(), nullp
 
 }  // namespace
 
-int64_t leadingInteger(const std::string& word) {
-  size_t i = skipBlanks(word);
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  int64_t value = 0;
-  for (; i < word.size() && isDigit(word[i]); ++i) {
-    int digit = word[i] - '0';
-    if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
-    value = value * 10 + digit;
+IntegerText wholeInteger(const std::string& word, int64_t lowest, int64_t highest,
+                         int64_t* value) {
+  size_t i = 0;
+  const bool negative = i < word.size() && word[i] == '-';
+  if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+  if (i == word.size()) return IntegerText::kNotWhole;
+  // Accumulated as a negative number, whose range holds every value of int64_t.
+  int64_t magnitude = 0;
+  bool overflow = false;
+  for (; i < word.size(); ++i) {
+    if (!isDigit(word[i])) return IntegerText::kNotWhole;
+    const int digit = word[i] - '0';
+    if (magnitude < (INT64_MIN + digit) / 10) overflow = true;
+    else magnitude = magnitude * 10 - digit;
   }
-  return negative ? -value : value;
-}
-
-int leadingInt(const std::string& word) {
-  int64_t value = leadingInteger(word);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-uint32_t leadingSeed(const std::string& word) {
-  size_t i = skipBlanks(word);
-  bool negative = false;
-  if (i < word.size() && (word[i] == '+' || word[i] == '-')) negative = word[i++] == '-';
-  uint32_t value = 0;  // Arithmetic modulo 2^32 all the way.
-  for (; i < word.size() && isDigit(word[i]); ++i) value = value * 10u + uint32_t(word[i] - '0');
-  return negative ? uint32_t(0u - value) : value;
+  if (overflow || (!negative && magnitude == INT64_MIN)) return IntegerText::kOutOfRange;
+  const int64_t number = negative ? magnitude : -magnitude;
+  if (number < lowest || number > highest) return IntegerText::kOutOfRange;
+  *value = number;
+  return IntegerText::kWhole;
 }
 
 double leadingReal(const std::string& word) {

@@ -1,4 +1,4 @@
-// Number rules of the option values: the leading number of a word, the rest ignored.
+// Number rules of the option values: whole integers, and the leading real of a word.
 #ifndef GAFIT_OPTION_NUMBERS_H_
 #define GAFIT_OPTION_NUMBERS_H_
 
@@ -7,15 +7,17 @@
 
 namespace gafit {
 
-/// Leading integer of `word` (blanks, an optional sign, decimal digits; 0 when there are no
-/// digits), saturated to the range of a 64-bit integer.
-int64_t leadingInteger(const std::string& word);
+/// How the text of an integer option reads.
+enum class IntegerText {
+  kWhole,       ///< an optional sign and decimal digits, nothing else, within the range asked
+  kNotWhole,    ///< anything else: blanks, a point, an exponent, letters, no digits
+  kOutOfRange,  ///< a whole integer outside the range asked
+};
 
-/// Leading integer clamped to the range of `int` (for `iter` and `popsize`).
-int leadingInt(const std::string& word);
-
-/// Leading integer taken modulo 2^32, as an unsigned seed (so "-1" gives 4294967295).
-uint32_t leadingSeed(const std::string& word);
+/// Reads `word` as one whole integer in [lowest, highest]: an optional sign, then decimal digits,
+/// nothing else. The value goes to `value` only when the answer is kWhole.
+IntegerText wholeInteger(const std::string& word, int64_t lowest, int64_t highest,
+                         int64_t* value);
 
 /// Leading decimal real of `word` (blanks, sign, digits with an optional point, an optional
 /// exponent); 0 when there is none. No "inf", "nan" or hexadecimal forms; a value too large for a

@@ -7,35 +7,46 @@
 namespace gafit {
 namespace {
 
-TEST(LeadingInteger, TakesTheLeadingDigitsAndIgnoresTheRest) {
+TEST(WholeInteger, OnlyASignAndDigitsWithinTheRange) {
+  const IntegerText W = IntegerText::kWhole, N = IntegerText::kNotWhole,
+                    R = IntegerText::kOutOfRange;
   struct Case {
     const char* word;
+    int64_t lowest, highest;
+    IntegerText answer;
     int64_t value;
   } cases[] = {
-      {"50", 50},        {"  17", 17},     {"+8", 8},    {"-12", -12},  {"12abc", 12},
-      {"3.9", 3},        {"abc", 0},       {"", 0},      {"-", 0},      {"1e3", 1},
-      {"007", 7},        {"99999999999999999999999", INT64_MAX},
-      {"-99999999999999999999999", INT64_MIN},
+      {"50", 0, 100, W, 50},
+      {"+8", 0, 100, W, 8},
+      {"-12", -100, 100, W, -12},
+      {"007", 0, 100, W, 7},
+      {"5e2", 0, 1000, N, 0},
+      {"1e3", 0, 1000, N, 0},
+      {"3.9", 0, 100, N, 0},
+      {"12abc", 0, 100, N, 0},
+      {"  17", 0, 100, N, 0},
+      {"17 ", 0, 100, N, 0},
+      {"abc", 0, 100, N, 0},
+      {"", 0, 100, N, 0},
+      {"-", 0, 100, N, 0},
+      {"+-1", -100, 100, N, 0},
+      {"99999999999999999999999x", 0, 100, N, 0},
+      // The range's ends and their neighbours.
+      {"100", 0, 100, W, 100},
+      {"101", 0, 100, R, 0},
+      {"-100", -100, 100, W, -100},
+      {"-101", -100, 100, R, 0},
+      {"9223372036854775807", INT64_MIN, INT64_MAX, W, INT64_MAX},
+      {"9223372036854775808", INT64_MIN, INT64_MAX, R, 0},
+      {"-9223372036854775808", INT64_MIN, INT64_MAX, W, INT64_MIN},
+      {"-9223372036854775809", INT64_MIN, INT64_MAX, R, 0},
+      {"99999999999999999999999", INT64_MIN, INT64_MAX, R, 0},
   };
-  for (const Case& c : cases) EXPECT_EQ(leadingInteger(c.word), c.value) << c.word;
-}
-
-TEST(LeadingInt, ClampsToTheRangeOfInt) {
-  EXPECT_EQ(leadingInt("2147483647"), 2147483647);
-  EXPECT_EQ(leadingInt("2147483648"), 2147483647);
-  EXPECT_EQ(leadingInt("-2147483649"), -2147483647 - 1);
-  EXPECT_EQ(leadingInt("200x"), 200);
-}
-
-TEST(LeadingSeed, WrapsModulo2To32) {
-  struct Case {
-    const char* word;
-    uint32_t value;
-  } cases[] = {
-      {"12345", 12345u},       {"-1", 4294967295u}, {"4294967296", 0u},
-      {"4294967297", 1u},      {"x", 0u},           {"42seeds", 42u},
-  };
-  for (const Case& c : cases) EXPECT_EQ(leadingSeed(c.word), c.value) << c.word;
+  for (const Case& c : cases) {
+    int64_t value = -99;
+    EXPECT_EQ(wholeInteger(c.word, c.lowest, c.highest, &value), c.answer) << c.word;
+    EXPECT_EQ(value, c.answer == W ? c.value : -99) << c.word;
+  }
 }
 
 TEST(LeadingReal, TakesTheLeadingDecimalReal) {
