@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "functional.h"
 #include "gaul_configuration.h"
 #include "model_run.h"
+#include "token_reader.h"
 
 namespace gafit {
 
@@ -24,6 +26,11 @@ void clearModelOutput(const std::string& modelOutputFile) {
   unlink(path);
 }
 
+bool isNonRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
+
 EvaluationCount& evaluationCount() {
   static EvaluationCount count;
   return count;
@@ -31,6 +38,18 @@ EvaluationCount& evaluationCount() {
 
 double functionalOfFiles(const std::string& referenceFile, const std::string& modelOutputFile,
                          const std::string& functionalType, std::ostream& diagnostics) {
+  // Only regular files are read: a link to a device or a pipe could give an endless line or
+  // make the open wait for a writer.
+  if (isNonRegularFile(referenceFile)) {
+    diagnostics << "gafit: reference data file '" << referenceFile << "' is not a regular file"
+                << std::endl;
+    return kFailedFunctional;
+  }
+  if (isNonRegularFile(modelOutputFile)) {
+    diagnostics << "gafit: model output '" << modelOutputFile << "' is not a regular file"
+                << std::endl;
+    return kFailedFunctional;
+  }
   std::ifstream reference(referenceFile);
   if (!reference) {
     diagnostics << "gafit: cannot read reference data file '" << referenceFile << "'" << std::endl;
@@ -39,6 +58,16 @@ double functionalOfFiles(const std::string& referenceFile, const std::string& mo
   std::ifstream model(modelOutputFile);
   FunctionalOutcome outcome =
       compareWithReference(reference, model, functionalType == kRatioFunctionalType);
+  if (outcome.overlong != FunctionalOutcome::Overlong::kNone) {
+    if (outcome.overlong == FunctionalOutcome::Overlong::kReference) {
+      diagnostics << "gafit: reference data file '" << referenceFile << "'";
+    } else {
+      diagnostics << "gafit: model output '" << modelOutputFile << "'";
+    }
+    diagnostics << ": value " << outcome.overlongPlace << " is longer than " << kLongestToken
+                << " characters" << std::endl;
+    return kFailedFunctional;
+  }
   if (outcome.modelShort) {
     diagnostics << "gafit: model output '" << modelOutputFile << "' has " << outcome.pairs
                 << " of " << outcome.referenceCount << " values" << std::endl;

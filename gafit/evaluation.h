@@ -21,6 +21,10 @@ double runModelFunctional(const std::string& referenceFile, const std::string& m
                           const std::string& functionalType, const std::string& modelRunPath,
                           std::ostream& diagnostics);
 
+/// True when `path` names something that is not a regular file (a directory, a device, a pipe;
+/// links followed); false for a regular file and for nothing at all.
+bool isNonRegularFile(const std::string& path);
+
 /// The evaluations of this run so far, and how many of them scored a usable functional.
 struct EvaluationCount {
   long long total = 0;
@@ -30,7 +34,9 @@ struct EvaluationCount {
 /// The count that evaluate_candidate keeps; a run resets it before its first evaluation.
 EvaluationCount& evaluationCount();
 
-/// Compares the two files as they stand (no model run); failures as for runModelFunctional.
+/// Compares the two files as they stand (no model run); failures as for runModelFunctional. Only
+/// regular files are read: anything else of either name scores 1e21, as does a number longer
+/// than kLongestToken.
 double functionalOfFiles(const std::string& referenceFile, const std::string& modelOutputFile,
                          const std::string& functionalType, std::ostream& diagnostics);
 

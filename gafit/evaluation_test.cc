@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <sstream>
 
@@ -78,6 +79,13 @@ TEST_F(EvaluationTest, FailuresScoreTheWorstValueWithOneLine) {
   const std::string writer = model("w.sh", "printf 'a\\nb\\nc\\nd\\n1\\n' > out.txt\n");
   const std::string negative = model("n.sh", "printf 'a\\nb\\nc\\nd\\n-1\\n-2\\n' > out.txt\n");
   const std::string crash = model("crash.sh", "kill -ABRT $$\n");
+  // In place of the output: a link to an endless device, a pipe no one writes. Either would hang
+  // a reader; the alarm ends this test if one does.
+  const std::string device = model("device.sh", "rm -f out.txt; ln -s /dev/zero out.txt\n");
+  const std::string pipe = model("pipe.sh", "rm -f out.txt; mkfifo out.txt\n");
+  const std::string zeros = dir.file("zeros.txt");
+  ASSERT_EQ(symlink("/dev/zero", zeros.c_str()), 0);
+  alarm(60);
   const struct Case {
     std::string program, reference, type, line;
   } cases[] = {
@@ -89,6 +97,9 @@ TEST_F(EvaluationTest, FailuresScoreTheWorstValueWithOneLine) {
       {writer, dir.file("none.txt"), "",
        "gafit: cannot read reference data file '" + dir.file("none.txt") + "'\n"},
       {writer, dir.write("empty.txt", "h\nh\nh\nh\n"), "", "gafit: functional is nan over 0 values; scored 1e+21\n"},
+      {device, reference, "", "gafit: model output '" + output + "' is not a regular file\n"},
+      {pipe, reference, "", "gafit: model output '" + output + "' is not a regular file\n"},
+      {writer, zeros, "", "gafit: reference data file '" + zeros + "' is not a regular file\n"},
   };
   for (const Case& c : cases) {
     std::ostringstream diagnostics;
@@ -96,6 +107,7 @@ TEST_F(EvaluationTest, FailuresScoreTheWorstValueWithOneLine) {
               kFailedFunctional) << c.line;
     EXPECT_EQ(diagnostics.str(), c.line);
   }
+  alarm(0);
 }
 
 TEST_F(EvaluationTest, ModelExitStatusIsIgnored) {

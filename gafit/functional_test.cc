@@ -1,5 +1,7 @@
 #include "functional.h"
 
+#include "token_reader.h"
+
 #include <cmath>
 #include <sstream>
 
@@ -85,6 +87,49 @@ TEST(Functional, ShortModelOutputIsFlaggedAndTheReferenceStillCounted) {
     EXPECT_TRUE(got.modelShort) << c.model;
     EXPECT_EQ(got.pairs, c.pairs) << c.model;
     EXPECT_EQ(got.referenceCount, 4) << c.model;
+  }
+}
+
+TEST(Functional, NumberLongerThanTheBoundStopsTheComparison) {
+  using Overlong = FunctionalOutcome::Overlong;
+  const std::string h = kHeader;
+  const std::string longest = std::string(kLongestToken - 1, '0') + "2";  // The number 2.
+  const std::string over = "0" + longest;
+  const std::string word(kLongestToken + 1, 'x');
+  const struct Case {
+    std::string reference, model;
+    Overlong overlong;
+    int place;
+  } cases[] = {
+      {h + "1 " + longest, h + "1 " + longest, Overlong::kNone, 0},
+      {h + "1 " + over, h + "1 2", Overlong::kReference, 2},
+      {h + over, h + "1 2", Overlong::kReference, 1},
+      {h + "1 2 3", h + "1 " + over + " 3", Overlong::kModel, 2},
+      {h + "1 2 3", h + word, Overlong::kModel, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reference.substr(0, 20) + " | " + c.model.substr(0, 20));
+    FunctionalOutcome got = compare(c.reference, c.model, false);
+    EXPECT_EQ(got.overlong, c.overlong);
+    EXPECT_EQ(got.overlongPlace, c.place);
+    if (c.overlong == Overlong::kNone) {
+      EXPECT_EQ(got.pairs, 2);
+      EXPECT_DOUBLE_EQ(got.value, 0.0);
+    }
+  }
+}
+
+TEST(Functional, NumbersAreWholeFiniteDecimalWords) {
+  // The reference ends at its first word that is no number; so does the model's output, which is
+  // then short.
+  const std::string h = kHeader;
+  FunctionalOutcome got = compare(h + "1 2 1e999 4\n", h + "1 2 3 4\n", false);
+  EXPECT_EQ(got.referenceCount, 2);
+  EXPECT_EQ(got.pairs, 2);
+  for (const char* bad : {"inf", "nan", "0x1p1", "2,", "1e999"}) {
+    got = compare(h + "1 2\n", h + "1 " + bad + "\n", false);
+    EXPECT_TRUE(got.modelShort) << bad;
+    EXPECT_EQ(got.pairs, 1) << bad;
   }
 }
 

@@ -1,5 +1,7 @@
 // Runs the built gafit in a fresh directory with the test model-run program as its model.
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -7,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -25,8 +28,27 @@ const char kHeader[] = "ref header 1\nref header 2\nref header 3\nref header 4\n
 
 struct GafitRun {
   int status = -1;
+  bool timedOut = false;  // Killed after kRunTimeout: gafit or its model hung.
   std::string out, err;
 };
+
+// Far longer than any of these runs takes, even in a checking build.
+constexpr int kRunTimeoutSeconds = 120;
+
+// Waits for `child`; after the timeout kills its whole process group. Answers false on timeout.
+bool waitWithTimeout(pid_t child, int* status) {
+  const time_t deadline = time(nullptr) + kRunTimeoutSeconds;
+  for (;;) {
+    const pid_t done = waitpid(child, status, WNOHANG);
+    if (done == child || (done < 0 && errno != EINTR)) return true;
+    if (time(nullptr) > deadline) {
+      kill(-child, SIGKILL);
+      waitpid(child, status, 0);
+      return false;
+    }
+    usleep(2000);
+  }
+}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
@@ -49,6 +71,8 @@ class GafitEndToEnd : public ::testing::Test {
                  int resource = RLIMIT_AS) {
     pid_t child = fork();
     if (child == 0) {
+      // A group of its own, so that a hung run and any model it left running can be killed.
+      setpgid(0, 0);
       if (chdir(dir.path().c_str()) != 0) _exit(90);
       const struct rlimit limit = {limitValue, limitValue};
       if (limitValue > 0 && setrlimit(resource, &limit) != 0) _exit(93);
@@ -63,7 +87,9 @@ class GafitEndToEnd : public ::testing::Test {
     }
     GafitRun run;
     int status = 0;
-    waitpid(child, &status, 0);
+    setpgid(child, child);  // Whichever of the two runs first makes the group.
+    run.timedOut = !waitWithTimeout(child, &status);
+    kill(-child, SIGKILL);  // A model-run program that outlived gafit.
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     run.out = dir.read("gafit.stdout");
     run.err = dir.read("gafit.stderr");
@@ -239,6 +265,8 @@ TEST_F(GafitEndToEnd, FaultsOfTheModelAreScoredAsDecided) {
       {"abort", "gafit: model output 'out.txt' has 0 of 3 values"},
       {"exit3", ""},
       {"longheader", ""},
+      // A link to a device in place of the output: never read (it has no end).
+      {"devzero", "gafit: model output 'out.txt' is not a regular file"},
   };
   identityProblem();
   GafitRun clean = gafit(options({"seed", "5", "popsize", "3", "iter", "2"}));
@@ -249,6 +277,7 @@ TEST_F(GafitEndToEnd, FaultsOfTheModelAreScoredAsDecided) {
     ::remove(dir.file("stub_calls.log").c_str());
     identityProblem(c.fault);
     GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "2"}));
+    ASSERT_FALSE(run.timedOut);
     const size_t runs = modelRuns();
     EXPECT_EQ(runs, expectedRuns(3, 2, 0.6, 0.1));
     if (*c.line) {
@@ -264,6 +293,55 @@ TEST_F(GafitEndToEnd, FaultsOfTheModelAreScoredAsDecided) {
       EXPECT_EQ(run.status, 0) << run.err;
       EXPECT_EQ(run.err, "");
       EXPECT_EQ(dir.read("value.inv"), cleanValue) << "same seed, same model values";
+    }
+  }
+}
+
+TEST_F(GafitEndToEnd, NumberLongerThanTheBoundIsABadRecordAndIsNeverHeld) {
+  // One number of the reference or of the model output, padded with leading zeros: 4096
+  // characters are a number, 4097 and 30 MB are a bad record. The 30 MB number must not be held:
+  // gafit runs in 16 MB of address space (the checking build's sanitizer needs far more).
+  const size_t huge = size_t(30) << 20;
+  const std::string modelLine = "gafit: model output 'out.txt': value 1 is longer than 4096 characters";
+  const std::string referenceLine =
+      "gafit: reference data file 'ref.txt': value 1 is longer than 4096 characters";
+  const struct Case {
+    bool inReference;
+    size_t width;
+    std::string line;  // "" for a normal run.
+  } cases[] = {
+      {false, 4096, ""}, {false, 4097, modelLine}, {false, huge, modelLine},
+      {true, 4096, ""},  {true, 4097, referenceLine}, {true, huge, referenceLine},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.inReference ? "reference " : "model ") + std::to_string(c.width));
+    identityProblem();
+    if (c.inReference) {
+      dir.write("ref.txt", std::string(kHeader) + std::string(c.width - 1, '0') + "3 -2 0.5\n");
+    } else {
+      dir.write("stub.cfg", dir.read("stub.cfg") + "width " + std::to_string(c.width) + "\n");
+    }
+    const std::string reference = dir.read("ref.txt");
+    rlim_t limit = 0;
+#if !defined(__SANITIZE_ADDRESS__)
+    if (c.width == huge) limit = rlim_t(16) << 20;
+#endif
+    ::remove(dir.file("stub_calls.log").c_str());
+    GafitRun run = gafit(options({"seed", "5", "popsize", "2", "iter", "1"}), limit);
+    ASSERT_FALSE(run.timedOut);
+    const size_t runs = expectedRuns(2, 1, 0.6, 0.1);
+    EXPECT_EQ(modelRuns(), runs);
+    EXPECT_EQ(dir.read("ref.txt"), reference) << "the user's file is unchanged";
+    if (c.line.empty()) {
+      EXPECT_EQ(run.status, 0) << run.err;
+      EXPECT_EQ(run.err, "");
+      EXPECT_EQ(dir.read("value.inv"), sixDigits(std::sqrt(13.25) / 3) + "\n");
+    } else {
+      EXPECT_EQ(run.status, 2);
+      std::vector<std::string> expected(runs, c.line);
+      expected.push_back("gafit: no model run succeeded");
+      EXPECT_EQ(lines(run.err), expected);
+      EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
     }
   }
 }

@@ -1,27 +1,8 @@
 #include "parameter_file.h"
 
-#include <cctype>
-
 #include "option_numbers.h"
 
 namespace gafit {
-namespace {
-
-// Reads the next white-space separated token into `token`, holding at most kLongestToken + 1
-// characters of it. False at the end of the input.
-bool readToken(std::istream& in, std::string& token) {
-  token.clear();
-  if (!(in >> std::ws) || in.peek() == std::char_traits<char>::eof()) return false;
-  std::streambuf& source = *in.rdbuf();
-  for (int c = source.sgetc(); c != std::char_traits<char>::eof() && !std::isspace(c);
-       c = source.snextc()) {
-    if (token.size() > kLongestToken) break;
-    token.push_back(char(c));
-  }
-  return true;
-}
-
-}  // namespace
 
 ParameterRecords readParameterRecords(std::istream& in, bool named) {
   ParameterRecords records;

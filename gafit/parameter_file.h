@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "token_reader.h"
+
 namespace gafit {
 
 /// The parameters read from a parameter file, in file order.
@@ -16,9 +18,6 @@ struct ParameterRecords {
   std::vector<double> upperBounds;
   int badRecord = 0;  ///< 1-based number of the first record with a bad value; 0 when all are good.
 };
-
-/// The longest name or number a parameter file may hold.
-constexpr size_t kLongestToken = 4096;
 
 /// Reads white-space separated records ("name start lower upper" when `named`, else
 /// "start lower upper") to the end of `in`. A trailing incomplete record is dropped; a complete

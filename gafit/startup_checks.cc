@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "evaluation.h"
 #include "operator_words.h"
 
 namespace gafit {
@@ -30,8 +31,7 @@ std::string startupRefusal(const GaulConfiguration& config) {
     if (file.second->empty()) return std::string("option ") + file.first + " is required";
   }
   // Read whole at every evaluation: a device or a pipe there could give an endless header line.
-  struct stat reference;
-  if (stat(config.referenceFile.c_str(), &reference) == 0 && !S_ISREG(reference.st_mode)) {
+  if (isNonRegularFile(config.referenceFile)) {
     return "reference data file '" + config.referenceFile + "' is not a regular file";
   }
   if (config.populationSize < 2) return "population size must be at least 2";

@@ -6,13 +6,17 @@
 //       identity: one output value per parameter, equal to it (optimum: the reference itself);
 //       linear:   parameters a, b give the five outputs a + b*t for t = 0..4.
 //   names <n1> <n2>... the parameter names the candidate file must carry (optional)
-//   fault none|nowrite|nowrite-even|short|exit3|abort|longheader
+//   fault none|nowrite|nowrite-even|short|exit3|abort|longheader|devzero
 //       nowrite: write no output; nowrite-even: write no output on every second run (the
 //       second, fourth, ... line of the log); short: one value fewer; exit3: write, then exit
-//       with status 3; abort: abort before writing; longheader: header line 2 is 600 characters.
+//       with status 3; abort: abort before writing; longheader: header line 2 is 600 characters;
+//       devzero: make the output file a symbolic link to /dev/zero instead of writing it.
+//   width <n>          write the first value padded with leading zeros to n characters
 // Every run appends the received values to "stub_calls.log" and copies the candidate file to
 // "last_candidate.txt". A candidate file that breaks the format is described in
 // "stub_errors.txt" and the program exits with status 2 without writing output.
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -34,6 +38,7 @@ struct Settings {
   std::vector<std::string> names;
   bool checkNames = false;
   std::string fault = "none";
+  size_t width = 0;
 };
 
 struct Candidate {
@@ -61,6 +66,7 @@ Settings readSettings() {
     else if (key == "output") words >> settings.output;
     else if (key == "mode") words >> settings.mode;
     else if (key == "fault") words >> settings.fault;
+    else if (key == "width") words >> settings.width;
     else if (key == "names") {
       settings.checkNames = true;
       for (std::string name; words >> name;) settings.names.push_back(name);
@@ -145,7 +151,19 @@ void writeOutput(const Settings& settings, std::vector<double> values) {
     std::fprintf(out, "stub header 2\n");
   }
   std::fprintf(out, "stub header 3\nstub header 4\n");
-  for (double v : values) std::fprintf(out, "%.17g\n", v);
+  for (size_t i = 0; i < values.size(); ++i) {
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%.17g", values[i]);
+    // Leading zeros after the sign keep the value: "-0002" is -2.
+    const bool sign = text[0] == '-';
+    if (i == 0 && settings.width > size_t(length)) {
+      if (sign) std::fputc('-', out);
+      for (size_t z = size_t(length); z < settings.width; ++z) std::fputc('0', out);
+      std::fprintf(out, "%s\n", text + (sign ? 1 : 0));
+    } else {
+      std::fprintf(out, "%s\n", text);
+    }
+  }
   std::fclose(out);
 }
 
@@ -162,6 +180,11 @@ int main(int argc, char** argv) {
   if (settings.fault == "abort") std::abort();
   if (settings.fault == "nowrite") return 0;
   if (settings.fault == "nowrite-even" && runs % 2 == 0) return 0;
+  if (settings.fault == "devzero") {
+    std::remove(settings.output.c_str());
+    if (symlink("/dev/zero", settings.output.c_str()) != 0) fail("cannot link " + settings.output);
+    return 0;
+  }
   writeOutput(settings, outputs(settings, candidate));
   return settings.fault == "exit3" ? 3 : 0;
 }
