@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -308,7 +310,80 @@ TEST(SelectSampling, EachRankGetsItsExpectedShareExactly) {
       // The father walks a shuffled wheel with the same step: same shares, other order.
       EXPECT_EQ(fathers, c.counts);
       EXPECT_NE(pairs.mothers, pairs.fathers);
+      // The pointers move along the ranks in order: all of rank 0's picks, then rank 1's, ...
+      std::vector<int> in_order;
+      for (size_t r = 0; r < c.counts.size(); ++r) in_order.insert(in_order.end(), c.counts[r], int(r));
+      EXPECT_EQ(run_one(parents, c.one).mothers, in_order);
+      EXPECT_EQ(pairs.mothers, in_order);
     }
+  }
+}
+
+// A pointer that lands exactly on the end of a parent's stretch of the wheel picks that parent,
+// not the next one. Parents q + 1, 1, 1, 1 - q with q the phase's first draw in [0, 1]: four
+// picks a phase, so the step is their sum / 4 = 1 and the pointers lie at q, q + 1, ...; the
+// second lands on the end of rank 0's stretch.
+TEST(SelectSampling, PointerOnABoundaryPicksTheParentItEnds) {
+  int tried = 0;
+  for (unsigned int seed = 1; seed <= 200 && tried < 3; ++seed) {
+    random_seed(seed);
+    const double q = random_double(1.0);
+    const std::vector<double> fitness{q + 1.0, 1.0, 1.0, 1.0 - q};
+    // The step is exactly 1 only when the sum is exactly 4 as the wheel adds it up.
+    if (!(q > 0.0 && q < 1.0) || ((fitness[0] + fitness[1]) + fitness[2]) + fitness[3] != 4.0) {
+      continue;
+    }
+    ++tried;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    random_seed(seed);
+    Parents parents(fitness);
+    parents.pop->mutation_ratio = 1.0;
+    const std::vector<int> picks = run_one(parents, ga_select_one_sus).mothers;
+    ASSERT_EQ(picks.size(), 4u);
+    EXPECT_EQ(picks[0], 0);
+    EXPECT_EQ(picks[1], 0) << "the pointer at q + 1 ends rank 0's stretch";
+    EXPECT_TRUE(std::is_sorted(picks.begin(), picks.end()));
+  }
+  EXPECT_EQ(tried, 3) << "seeds whose wheel adds up exactly";
+}
+
+// The father's wheel is the ranks in a shuffled order drawn at the start of every phase. Three
+// equally fit parents, one pick each: the fathers of a phase are that order, and every one of
+// the six orders comes up about equally often.
+TEST(SelectSampling, FatherOrderIsAUniformShuffle) {
+  random_seed(31);
+  Parents parents({1, 1, 1});
+  parents.pop->crossover_ratio = 1.0;
+  std::map<std::vector<int>, int> orders;
+  const int phases = 6000;
+  for (int i = 0; i < phases; ++i) {
+    const Phase phase = run_two(parents, ga_select_two_sus);
+    ASSERT_EQ(phase.mothers, (std::vector<int>{0, 1, 2}));
+    std::vector<int> sorted = phase.fathers;
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, (std::vector<int>{0, 1, 2})) << "each parent once";
+    ++orders[phase.fathers];
+  }
+  EXPECT_EQ(orders.size(), 6u);
+  for (const auto& order : orders) EXPECT_NEAR(order.second, phases / 6, phases / 50);
+}
+
+// A tournament between equally fit parents goes to the first draw: the ranks drawn two or three
+// at a time by the generator, the first of each group.
+TEST(SelectTournament, TiesKeepTheFirstDraw) {
+  for (int size : {2, 3}) {
+    SCOPED_TRACE(size);
+    const GAselect_one op = size == 2 ? ga_select_one_bestof2 : ga_select_one_bestof3;
+    random_seed(17);
+    std::vector<int> firsts;
+    for (int k = 0; k < 40; ++k) {
+      firsts.push_back(random_int(4));
+      for (int d = 1; d < size; ++d) random_int(4);
+    }
+    random_seed(17);
+    Parents parents({2, 2, 2, 2});
+    parents.pop->mutation_ratio = 10.0;
+    EXPECT_EQ(run_one(parents, op).mothers, firsts);
   }
 }
 
