@@ -24,16 +24,18 @@ const char kUseOldCtlpKey[] = "<I(UseOldCtlp)>";
 
 constexpr int kInitPauseMilliseconds = 3000;
 
-// The search parameters that take a real: each must be an ordinary number.
-bool IsRealParameterKey(const std::string& key) {
-  for (const char* real_key : {kEpsilonKey, kOmegaKey, kSigmaKey, kInitialStepKey, kTetaKey})
-    if (key == real_key) return true;
+// The search-parameter keys: the value of each must be an ordinary number (a count of descents
+// that is not finite has no count to run, and a real that is not finite no search).
+bool IsParameterKey(const std::string& key) {
+  for (const char* parameter_key : {kEpsilonKey, kIterationsKey, kOmegaKey, kSigmaKey,
+                                    kInitialStepKey, kTetaKey, kUseOldCtlpKey})
+    if (key == parameter_key) return true;
   return false;
 }
 
-// The number truncated toward zero, kept within the 4-byte range.
+// A finite number truncated toward zero, kept within the 4-byte range: a count past the largest
+// runs that many descents, more than any run can finish.
 int TruncateToInt(double number) {
-  if (std::isnan(number)) return 0;
   if (number >= static_cast<double>(std::numeric_limits<int>::max()))
     return std::numeric_limits<int>::max();
   if (number <= static_cast<double>(std::numeric_limits<int>::min()))
@@ -221,7 +223,7 @@ bool CPoiskCtlpTask::TakeParameterLine(const std::string& line) {
     CTLP_REPORT("Parser: Can't get varible name from string: ", key);
     return false;
   }
-  if (IsRealParameterKey(key) && !std::isfinite(number)) {
+  if (IsParameterKey(key) && !std::isfinite(number)) {
     CTLP_REPORT("Parser: invalid search parameter value in the string ", line);
     return false;
   }

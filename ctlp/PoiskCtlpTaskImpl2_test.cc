@@ -212,6 +212,9 @@ TEST_F(TaskTest, SearchParameterTable) {
       {"1 '<I(UseOldCtlp)>'\n0 '<I(UseOldCtlp)>'\n", 0.1, 1, 0.2, 0.05, 1.0, 0.377, true},
       {"3 '<I(ChisloIteracii)>'\n5 '<I(ChisloIteracii)>'\n-2.7 '<I(ChisloIteracii)>'\n", 0.1, -2,
        0.2, 0.05, 1.0, 0.377, false},
+      // A huge finite count is the user's choice: as many descents as the count can hold.
+      {"1e300 '<I(ChisloIteracii)>'\n", 0.1, 2147483647, 0.2, 0.05, 1.0, 0.377, false},
+      {"-1e300 '<I(ChisloIteracii)>'\n", 0.1, -2147483647 - 1, 0.2, 0.05, 1.0, 0.377, false},
       {"7 '<I(Unknown)>'\n7 ' <I(NachalniiShag)>'\n7 '<I(NachalniiShag)> '\n0.1-119 "
        "'<I(TochnostPoFunctional)>'\n",
        1e-120, 1, 0.2, 0.05, 1.0, 0.377, false},
@@ -307,6 +310,8 @@ TEST_F(TaskTest, InitFailures) {
   const std::string large_grid = k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(100001)");
   const std::string huge_grid = k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(2000000000)");
   const std::string backwards = k("LB(0),RB(1),T0(2),TF(1),EPS(0.01),MAXINT(1)");
+  const std::string grid_as_real = k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(1e3)");
+  const std::string nan_start = "nan" + k("LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(1)").substr(1);
   struct Case {
     std::string constants;
     std::string change;  // "no template", "data dir", "data device", "products device" or ""
@@ -327,6 +332,25 @@ TEST_F(TaskTest, InitFailures) {
               "nan '<I(TochnostPoFunctional)>'")},
       {"-inf '<I(NachalniiShag)>'\n", "",
        Report("Parser: invalid search parameter value in the string ", "-inf '<I(NachalniiShag)>'")},
+      {"nan '<I(ChisloIteracii)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ", "nan '<I(ChisloIteracii)>'")},
+      {"-inf '<I(ChisloIteracii)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ",
+              "-inf '<I(ChisloIteracii)>'")},
+      {"inf '<I(ChisloIteracii)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ", "inf '<I(ChisloIteracii)>'")},
+      {"1e400 '<I(ChisloIteracii)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ",
+              "1e400 '<I(ChisloIteracii)>'")},
+      {"nan '<I(UseOldCtlp)>'\n", "",
+       Report("Parser: invalid search parameter value in the string ", "nan '<I(UseOldCtlp)>'")},
+      {grid_as_real + "\n", "",
+       Report("Parser: Can't assign tag's value from the string!", "MAXINT",
+              "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(1e3)") +
+           Report("Const ctlp varible init with string error: ", grid_as_real) +
+           Report("Ctlp vector Init error")},
+      {nan_start + "\n", "",
+       refused_variable(nan_start, "Parser: invalid start value in the varible string")},
       {"", "data dir", refused_data("y.dat")},
       {"", "data device", refused_data("y.dat")},
       {"1 '<I(UseOldCtlp)>'\n", "",

@@ -86,8 +86,13 @@ bool CUvar::Init(const std::string& line, bool constant) {
       !GetTagDouble("T0", name, T0) || !GetTagDouble("TF", name, TF) ||
       !GetTagDouble("EPS", name, EPS) || !GetTagInt("MAXINT", name, MAXINT))
     return false;
-  if (!AttributesValid()) return false;
+  if (!AttributesValid(initial)) return false;
   if (GetTagDouble("AFTER", name, AFTER)) {
+    // The value goes into the control-value file as it is: the model must get a number.
+    if (!std::isfinite(AFTER)) {
+      CTLP_REPORT("Parser: invalid AFTER value in the varible string", name);
+      return false;
+    }
     Console() << "Using AFTER() value\n";
     hasAfter = true;
   } else {
@@ -99,14 +104,16 @@ bool CUvar::Init(const std::string& line, bool constant) {
   return true;
 }
 
-// A variable the search could not work with is refused with a report: the normalisation divides
-// by RB - LB, the search stops only with a precision above 0, grid times must be ordinary numbers
-// running forward, and a grid past kMaxGridPoints would only exhaust memory and disk.
-bool CUvar::AttributesValid() const {
+// A variable the search could not work with is refused with a report: the start value becomes
+// the search's start point, the normalisation divides by RB - LB, the search stops only with a
+// precision above 0, grid times must be ordinary numbers running forward, and a grid past
+// kMaxGridPoints would only exhaust memory and disk.
+bool CUvar::AttributesValid(double initial) const {
   struct Check {
     bool valid;
     const char* message;
   } const checks[] = {
+      {std::isfinite(initial), "Parser: invalid start value in the varible string"},
       {std::isfinite(LB) && std::isfinite(RB) && std::isfinite(EPS) && EPS > 0 && RB > LB,
        "Parser: invalid LB, RB or EPS value in the varible string"},
       {std::isfinite(T0) && std::isfinite(TF) && TF >= T0,

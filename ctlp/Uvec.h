@@ -31,7 +31,7 @@ class CUvar {
   bool isConst = false;
 
  private:
-  bool AttributesValid() const;
+  bool AttributesValid(double initial) const;
 };
 
 /// All control variables: those of the constants file first, then those of the products file.

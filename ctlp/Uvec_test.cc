@@ -53,7 +53,7 @@ TEST(CUvarInitTest, GridAndAttributes) {
 TEST(CUvarInitTest, AttributesReadFromTheName) {
   CapturedConsole console;
   CUvar var;
-  ASSERT_TRUE(var.Init("1 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0.5),TF(2),EPS(0.25),MAXINT(2.9)>' tag",
+  ASSERT_TRUE(var.Init("1 '<NAME(k),U(ctlp),LB(-1),RB(3),T0(0.5),TF(2),EPS(0.25),MAXINT(+2)>' tag",
                        false));
   EXPECT_EQ(var.LB, -1);
   EXPECT_EQ(var.RB, 3);
@@ -63,7 +63,7 @@ TEST(CUvarInitTest, AttributesReadFromTheName) {
   EXPECT_EQ(var.MAXINT, 2);
   EXPECT_FALSE(var.hasAfter);
   EXPECT_FALSE(var.isConst);
-  std::string name = "NAME(k),U(ctlp),LB(-1),RB(3),T0(0.5),TF(2),EPS(0.25),MAXINT(2.9)";
+  std::string name = "NAME(k),U(ctlp),LB(-1),RB(3),T0(0.5),TF(2),EPS(0.25),MAXINT(+2)";
   EXPECT_EQ(var.name, name);
   EXPECT_EQ(console.masked(),
             Report("Parser: can't find attribute in the varible string", "AFTER", name) +
@@ -130,6 +130,43 @@ TEST(CUvarInitTest, Refusals) {
     EXPECT_FALSE(var.Init(c.line, true)) << c.line;
     EXPECT_EQ(console.masked(), c.console) << c.line;
     EXPECT_TRUE(var.points.empty()) << c.line;
+  }
+}
+
+// A number that is no ordinary number is refused, never read as another: a start value or AFTER
+// value that is not finite, and a grid size that is not a whole integer (never cut to its first
+// digits: "1e3" would be 1 point).
+TEST(CUvarInitTest, NumbersThatAreNotOrdinaryAreRefused) {
+  const std::string head = "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.1),";
+  struct Case {
+    std::string start;       // the line's first number
+    std::string attributes;  // after `head`
+    std::string message;
+    bool names_field;  // the report names the field ("MAXINT")
+  } cases[] = {
+      {"nan", "MAXINT(2)", "Parser: invalid start value in the varible string", false},
+      {"-inf", "MAXINT(2)", "Parser: invalid start value in the varible string", false},
+      {"inf", "MAXINT(2)", "Parser: invalid start value in the varible string", false},
+      {"1e400", "MAXINT(2)", "Parser: invalid start value in the varible string", false},
+      {"1", "MAXINT(2),AFTER(nan)", "Parser: invalid AFTER value in the varible string", false},
+      {"1", "MAXINT(2),AFTER(-1e400)", "Parser: invalid AFTER value in the varible string", false},
+      {"1", "MAXINT(1e3)", "Parser: Can't assign tag's value from the string!", true},
+      {"1", "MAXINT(1e400)", "Parser: Can't assign tag's value from the string!", true},
+      {"1", "MAXINT(12.5)", "Parser: Can't assign tag's value from the string!", true},
+      {"1", "MAXINT(4x)", "Parser: Can't assign tag's value from the string!", true},
+      {"1", "MAXINT(nan)", "Parser: Can't assign tag's value from the string!", true},
+      {"1", "MAXINT(inf)", "Parser: Can't assign tag's value from the string!", true},
+  };
+  for (const Case& c : cases) {
+    std::string name = head + c.attributes;
+    std::string line = c.start + " '<" + name + ">'";
+    CapturedConsole console;
+    CUvar var;
+    EXPECT_FALSE(var.Init(line, true)) << line;
+    EXPECT_EQ(console.masked(), c.names_field ? Report(c.message, "MAXINT", name)
+                                              : Report(c.message, name))
+        << line;
+    EXPECT_TRUE(var.points.empty()) << line;
   }
 }
 

@@ -63,9 +63,14 @@ bool ScanInt(const std::string& text, std::size_t pos, int& value) {
   while (pos < text.size() && IsBlank(text[pos])) ++pos;
   std::size_t digits = pos;
   if (digits < text.size() && (text[digits] == '+' || text[digits] == '-')) ++digits;
-  if (digits >= text.size() || !IsDigit(text[digits])) return false;
+  std::size_t end = digits;
+  while (end < text.size() && IsDigit(text[end])) ++end;
+  if (end == digits) return false;
+  // Nothing but blanks may follow: "1e3" or "12.5" is no integer, never its first digits.
+  for (std::size_t rest = end; rest < text.size(); ++rest)
+    if (!IsBlank(text[rest])) return false;
   errno = 0;
-  long parsed = std::strtol(text.c_str() + pos, nullptr, 10);
+  long long parsed = std::strtoll(text.c_str() + pos, nullptr, 10);
   if (errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
     errno = 0;
     return false;

@@ -69,8 +69,9 @@ class CReal {
 /// the value and, when `end` is given, the position after the number.
 bool ScanDouble(const std::string& text, std::size_t pos, double& value, std::size_t* end = nullptr);
 
-/// Reads an integer as "%d" does (leading white space, sign, digits; anything after ignored).
-/// A number outside the 4-byte range is refused.
+/// Reads a whole integer: a sign and digits, with blanks around them and nothing else ("12.5",
+/// "1e3" and "7x" are refused, never cut at their first character that is not a digit). A
+/// number outside the 4-byte range is refused.
 bool ScanInt(const std::string& text, std::size_t pos, int& value);
 
 /// The longest token ReadNumber reads as a number: anything longer is no number.
@@ -104,7 +105,7 @@ bool FindAttrValue(const std::string& name, const std::string& line, std::string
 /// GetAttrValue, then the value read as a real.
 bool GetTagDouble(const std::string& name, const std::string& line, double& value);
 
-/// GetAttrValue, then the value read as an integer (12.5 gives 12).
+/// GetAttrValue, then the value read as a whole integer (see ScanInt; "12.5" is refused).
 bool GetTagInt(const std::string& name, const std::string& line, int& value);
 
 }  // namespace ctlp

@@ -95,10 +95,14 @@ TEST(ScanIntTest, Table) {
     const char* text;
     bool ok;
     int value;
-  } cases[] = {{"12", true, 12},          {" 12.5", true, 12},   {"3.9", true, 3},
-               {"-7x", true, -7},         {"+4", true, 4},       {"x4", false, 0},
+  } cases[] = {{"12", true, 12},          {" 12.5", false, 0},   {"3.9", false, 0},
+               {"-7x", false, 0},         {"+4", true, 4},       {"x4", false, 0},
                {"", false, 0},            {"-", false, 0},       {"99999999999", false, 0},
-               {"2147483647", true, 2147483647}};
+               {"2147483647", true, 2147483647},                 {"-2147483648", true, -2147483648},
+               {"2147483648", false, 0},  {" -3 ", true, -3},    {"\t7\r", true, 7},
+               {"1e3", false, 0},         {"1e400", false, 0},   {"1 2", false, 0},
+               {"nan", false, 0},         {"inf", false, 0},     {"0x10", false, 0},
+               {"+-4", false, 0},         {"4.", false, 0},      {"99999999999999999999999", false, 0}};
   for (const auto& c : cases) {
     int value = -1;
     EXPECT_EQ(ScanInt(c.text, 0, value), c.ok) << c.text;
@@ -238,19 +242,23 @@ TEST(GetTagTest, NumbersAndTheirFailures) {
   EXPECT_EQ(d, 0.01);
   EXPECT_TRUE(GetTagDouble("LB", "<LB(0.1-119)>", d));
   EXPECT_DOUBLE_EQ(d, 1e-120);
-  EXPECT_TRUE(GetTagInt("MAXINT", "<MAXINT(3.9)>", i));
-  EXPECT_EQ(i, 3);
+  EXPECT_TRUE(GetTagInt("MAXINT", "<MAXINT( 39 )>", i));
+  EXPECT_EQ(i, 39);
   EXPECT_EQ(console.text(), "");
 
   d = 7;
   EXPECT_FALSE(GetTagDouble("LB", "<LB(low)>", d));
   EXPECT_EQ(d, 7);
   EXPECT_FALSE(GetTagInt("MAXINT", "<MAXINT()>", i));
+  EXPECT_FALSE(GetTagInt("MAXINT", "<MAXINT(3.9)>", i));  // never cut to 3
+  EXPECT_EQ(i, 39);
   EXPECT_FALSE(GetTagDouble("RB", "<LB(1)>", d));  // lookup failure: its own report only
   EXPECT_EQ(console.masked(),
             Report("Parser: Can't assign tag's value from the string!", "LB", "<LB(low)>") +
                 Report("Parser: Can't assign tag's value from the string!", "MAXINT",
                        "<MAXINT()>") +
+                Report("Parser: Can't assign tag's value from the string!", "MAXINT",
+                       "<MAXINT(3.9)>") +
                 Report("Parser: can't find attribute in the varible string", "RB", "<LB(1)>"));
 }
 

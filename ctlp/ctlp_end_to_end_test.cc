@@ -74,6 +74,29 @@ TEST(ShippedProgramTest, FailuresOfMain) {
   }
 }
 
+// The reports of a normal run (the example has no AFTER values) name their source file by its
+// path within the project: relative, and found from the project's top directory.
+TEST(ShippedProgramTest, ReportsNameTheirSourceFileWithinTheProject) {
+  ScopedWorkDir dir;
+  CopyExample();
+  WriteFile("testmodel.mode", "silent\n");  // the initialisation ends the run before the search
+  testing::ProgramResult result =
+      RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
+  EXPECT_EQ(result.status, 1);
+  const fs::path project = fs::path(CTLP_EXAMPLE_DIR) / ".." / "..";
+  std::regex report(" in file: (.*) at line: [0-9]+\n");
+  int reports = 0;
+  for (std::sregex_iterator it(result.out.begin(), result.out.end(), report), end; it != end;
+       ++it) {
+    ++reports;
+    const std::string file = (*it)[1];
+    EXPECT_FALSE(fs::path(file).is_absolute()) << file;
+    EXPECT_EQ(file.rfind("ctlp/", 0), 0u) << file;
+    EXPECT_TRUE(fs::is_regular_file(project / file)) << file;
+  }
+  EXPECT_GE(reports, 4) << result.out;  // two AFTER lookups, the result file, the end of the run
+}
+
 // A control-value file that cannot be written in full ends the run with a report and status 1,
 // and the model never runs on it: at the start (the file is a link to a full device; its backup
 // copy must not grow from the device without end) and during the search (the file-size limit

@@ -1,5 +1,6 @@
 #include "random_source.h"
 
+#include <algorithm>
 #include <cmath>
 #include <ctime>
 #include <set>
@@ -30,6 +31,11 @@ TEST(RandomSourceTest, ShippedGeneratorGivesFifteenBitsAndRepeatsPerSeed) {
   a.Seed(7);
   b.Seed(7);
   EXPECT_EQ(a.Next15(), b.Next15());
+  // Seeded with 1, the generator gives the sequence of the ISO C sample generator.
+  Lcg15Source one(1);
+  std::vector<int> first;
+  for (int i = 0; i < 5; ++i) first.push_back(one.Next15());
+  EXPECT_EQ(first, (std::vector<int>{16838, 5758, 10113, 17515, 31051}));
 }
 
 TEST(RandomSourceTest, UniformDrawIsTheIntegerOver32768) {
@@ -39,10 +45,25 @@ TEST(RandomSourceTest, UniformDrawIsTheIntegerOver32768) {
   EXPECT_EQ(UniformDraw(), 1.0 / 32768);
   EXPECT_EQ(UniformDraw(), 0.5);
   EXPECT_EQ(UniformDraw(), 32767.0 / 32768);
-  EXPECT_LT(32767.0 / 32768, 1.0);
   EXPECT_EQ(script.taken(), 4u);
   // The script starts again after its last draw.
   EXPECT_EQ(UniformDraw(), 0.0);
+}
+
+// The shipped generator's draws cover [0, 1) to its top without reaching 1: a search never
+// steps a full length or indexes one past the end with int(U * n).
+TEST(RandomSourceTest, ShippedDrawsStayBelowOneAndReachTheTop) {
+  Lcg15Source shipped(1);
+  ScopedRandomSource scope(&shipped);
+  double lowest = 1.0, highest = 0.0;
+  for (int i = 0; i < 400000; ++i) {
+    const double u = UniformDraw();
+    lowest = std::min(lowest, u);
+    highest = std::max(highest, u);
+    ASSERT_LT(static_cast<int>(u * 3), 3) << u;
+  }
+  EXPECT_EQ(lowest, 0.0);
+  EXPECT_EQ(highest, 32767.0 / 32768);
 }
 
 TEST(RandomSourceTest, SeedClockSeedsTheSource) {
