@@ -53,15 +53,10 @@ void ReadTimes(std::istream& in, std::vector<double>& times) {
 template <typename Read>
 bool ReadDataFile(const std::string& file_name, const char* failure, Read read) {
   try {
-    if (IsNonRegularFile(file_name)) {
-      CTLP_REPORT("Data file is not a regular file: ", file_name);
+    std::ifstream in;
+    if (!OpenInputFile(file_name, in, "Can't open file", file_name,
+                       "Data file is not a regular file: "))
       return false;
-    }
-    std::ifstream in(file_name, std::ios::binary);
-    if (!in) {
-      CTLP_REPORT("Can't open file", file_name);
-      return false;
-    }
     read(in);
     return true;
   } catch (...) {
@@ -343,11 +338,8 @@ bool AddDeclared(const std::string& console_text, const std::string& line, int l
 }  // namespace
 
 bool CEvec::Init(const std::string& products_file) {
-  std::ifstream in(products_file, std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file", products_file);
-    return false;
-  }
+  std::ifstream in;
+  if (!OpenInputFile(products_file, in, "Can't open file", products_file)) return false;
   try {
     std::string line;
     bool too_long = false;

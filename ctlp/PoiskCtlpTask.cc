@@ -31,11 +31,9 @@ bool ReadNthLine(std::istream& in, int line_number, std::string& line) {
 // line `line_number` of `control_file`; `word` is the file's word in the messages.
 bool ReadQuotedName(const char* control_file, int line_number, const std::string& word,
                     std::string& name) {
-  std::ifstream in(ResolveControlFileName(control_file), std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file:", control_file);
+  std::ifstream in;
+  if (!OpenInputFile(ResolveControlFileName(control_file), in, "Can't open file:", control_file))
     return false;
-  }
   try {
     std::string line;
     if (!ReadNthLine(in, line_number, line)) return false;
@@ -67,11 +65,10 @@ bool ScanScriptToken(const std::string& line, std::string& token) {
 }
 
 bool ReadTemplateName(std::string& template_name) {
-  std::ifstream in(ResolveControlFileName(kFirstControlFile), std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file:", kFirstControlFile);
+  std::ifstream in;
+  if (!OpenInputFile(ResolveControlFileName(kFirstControlFile), in, "Can't open file:",
+                     kFirstControlFile))
     return false;
-  }
   std::string line;
   if (!ReadNthLine(in, 5, line)) return false;
   in.close();
@@ -133,11 +130,8 @@ bool ReadScriptName(std::string& name) {
   try {
     std::string template_name;
     if (!ReadTemplateName(template_name)) return false;
-    std::ifstream in(template_name, std::ios::binary);
-    if (!in) {
-      CTLP_REPORT("Can't open file:", template_name);
-      return false;
-    }
+    std::ifstream in;
+    if (!OpenInputFile(template_name, in, "Can't open file:", template_name)) return false;
     std::string line;
     if (!ReadLine(line, in)) return false;
     in.close();

@@ -193,11 +193,8 @@ bool CPoiskCtlpTask::ReadSearchParameters(const std::string& constants_file) {
   InitialStep = 1.0;
   Teta = 0.377;
   UseOldCtlp = false;
-  std::ifstream in(constants_file, std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file", constants_file);
-    return false;
-  }
+  std::ifstream in;
+  if (!OpenInputFile(constants_file, in, "Can't open file", constants_file)) return false;
   try {
     std::string line;
     bool too_long = false;

@@ -356,8 +356,8 @@ TEST_F(TaskTest, InitFailures) {
       {"1 '<I(UseOldCtlp)>'\n", "",
        Report("Can't open file", "vrc") + Report("Old ctlp read error")},
       {"", "no template", Report("Can't open file:", "tpl")},
-      {"", "products device",  // a line that never ends, never held whole
-       Report("Parser: Input line too big in file ", "pro") + Report("Ctlp vector Init error")},
+      {"", "products device",  // a stream that never ends is refused before it is read
+       Report("File is not a regular file: ", "pro") + Report("Ctlp vector Init error")},
   };
   for (const Case& c : cases) {
     WriteModel(c.constants);

@@ -21,11 +21,8 @@ std::string Between(const std::string& line, std::size_t open, std::size_t close
 }
 
 bool ReadAllLines(const std::string& file_name, std::vector<std::string>& lines) {
-  std::ifstream in(file_name, std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file", file_name);
-    return false;
-  }
+  std::ifstream in;
+  if (!OpenInputFile(file_name, in, "Can't open file", file_name)) return false;
   std::string line;
   bool too_long = false;
   while (ReadDeclarationLine(in, file_name, line, too_long)) lines.push_back(line);
@@ -139,11 +136,8 @@ bool CUvec::Init(const std::string& constants_file, const std::string& products_
 }
 
 bool CUvec::ReadVariables(const std::string& file_name, bool constant) {
-  std::ifstream in(file_name, std::ios::binary);
-  if (!in) {
-    CTLP_REPORT("Can't open file", file_name);
-    return false;
-  }
+  std::ifstream in;
+  if (!OpenInputFile(file_name, in, "Can't open file", file_name)) return false;
   try {
     std::string line;
     bool too_long = false;

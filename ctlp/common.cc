@@ -6,7 +6,11 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "platform.h"
+
 namespace ctlp {
+
+const char kNotRegularFile[] = "File is not a regular file: ";
 
 namespace {
 std::ostream* g_console = nullptr;
@@ -139,6 +143,18 @@ std::string FormatReal(double value, int digits) {
   out.precision(digits);
   out << value;
   return out.str();
+}
+
+bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
+                   const std::string& reported_name, const char* not_regular) {
+  if (IsNonRegularFile(file_name)) {
+    CTLP_REPORT(not_regular, file_name);
+    return false;
+  }
+  in.open(file_name, std::ios::binary);
+  if (in.is_open()) return true;
+  CTLP_REPORT(open_failure, reported_name);
+  return false;
 }
 
 bool FindAttrValue(const std::string& name, const std::string& line, std::string& value) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <fstream>
 #include <iosfwd>
 #include <sstream>
 #include <string>
@@ -104,6 +105,16 @@ bool FindAttrValue(const std::string& name, const std::string& line, std::string
 
 /// GetAttrValue, then the value read as a real.
 bool GetTagDouble(const std::string& name, const std::string& line, double& value);
+
+/// The report of an input file that is no regular file.
+extern const char kNotRegularFile[];
+
+/// Opens `file_name` for reading, when it is a regular file: a directory, device or pipe is
+/// refused with `not_regular` and the file's name (a pipe's open would wait for a writer, a
+/// device's read might never end, and ctlp reads most of its files more than once). A file that
+/// cannot be opened gets the report `open_failure` with `reported_name`.
+bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
+                   const std::string& reported_name, const char* not_regular = kNotRegularFile);
 
 /// GetAttrValue, then the value read as a whole integer (see ScanInt; "12.5" is refused).
 bool GetTagInt(const std::string& name, const std::string& line, int& value);

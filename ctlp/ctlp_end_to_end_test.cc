@@ -3,6 +3,8 @@
 // pause) fitting the example model with the test model-run program.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -95,6 +97,51 @@ TEST(ShippedProgramTest, ReportsNameTheirSourceFileWithinTheProject) {
     EXPECT_TRUE(fs::is_regular_file(project / file)) << file;
   }
   EXPECT_GE(reports, 4) << result.out;  // two AFTER lookups, the result file, the end of the run
+}
+
+// A control or data file that is a pipe or an endless device is refused when ctlp comes to read
+// it: the run ends with its report and status 1, never waits for a writer or reads without end,
+// and the model never runs. A stuck run is ended by the time limit (with every process it
+// started) and fails the test.
+TEST(ShippedProgramTest, InputsThatAreNotRegularFilesAreRefused) {
+  struct Case {
+    std::string file;      // replaced by a pipe or a link to /dev/zero
+    std::string reported;  // the reports that end the run, before "Task initialize error!"
+  } cases[] = {
+      {"FILE_N3_.MOD", Report("File is not a regular file: ", "FILE_N3_.MOD")},
+      {"file_n5_.mod", Report("File is not a regular file: ", "file_n5_.mod")},
+      {"FILE_N1_.MOD", Report("File is not a regular file: ", "FILE_N1_.MOD")},
+      {"tpl", Report("File is not a regular file: ", "tpl")},
+      {"const.dat", Report("File is not a regular file: ", "const.dat")},
+      {"dinpro.dat",
+       Report("File is not a regular file: ", "dinpro.dat") + Report("Ctlp vector Init error")},
+      {"x.dat", Report("Data file is not a regular file: ", "x.dat") +
+                    Report("Experimental varible init with string error: ",
+                           " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),"
+                           "Expfilename(x.dat)>'") +
+                    "Experimental vector Init error!\n"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string kind : {"pipe", "device"}) {
+      ScopedWorkDir dir;
+      CopyExample();
+      fs::remove(c.file);
+      if (kind == "pipe")
+        ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0);
+      else
+        fs::create_symlink("/dev/zero", c.file);
+      testing::ProgramResult result = RunCommand("timeout -k 5 60 " + ShellQuote(CtlpBinary()) +
+                                                 " " + ShellQuote(TestModelBinary()));
+      EXPECT_EQ(result.status, 1) << c.file << " " << kind;
+      std::string tail = c.reported + Report("Task initialize error!");
+      std::string out = MaskReports(result.out);
+      ASSERT_GE(out.size(), tail.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << c.file << " " << kind;
+      EXPECT_TRUE(ModelRunLog().empty()) << c.file << " " << kind;
+      EXPECT_EQ(fs::symlink_status(c.file).type(),
+                kind == "pipe" ? fs::file_type::fifo : fs::file_type::symlink);
+    }
+  }
 }
 
 // A control-value file that cannot be written in full ends the run with a report and status 1,
