@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 
+#include "out_of_memory.h"
 #include "poisk_ln.h"
 #include "random_source.h"
 
@@ -287,6 +288,7 @@ bool CPoiskCtlpTask::Run() {
 // Main
 
 int Main(int argc, char** argv, Platform& platform) {
+  OutOfMemoryReport out_of_memory;
   IgnoreFileSizeSignal();
   Console().precision(6);
   std::string path;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <sstream>
 
@@ -142,6 +143,33 @@ TEST(ShippedProgramTest, InputsThatAreNotRegularFilesAreRefused) {
                 kind == "pipe" ? fs::file_type::fifo : fs::file_type::symlink);
     }
   }
+}
+
+// A run the system gives no more memory (a grid of 100000 points under a 30 MB limit) ends with
+// one report line and status 1, never with a signal, and the user's files stay as they were.
+TEST(ShippedProgramTest, RunningOutOfMemoryEndsWithItsReport) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than any such limit allows";
+#endif
+  ScopedWorkDir dir;
+  CopyExample();
+  WriteFile("const.dat",
+            " 0.100000000000000E+01 '<NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),EPS(0.0001),"
+            "MAXINT(100000)>'\r\n  0.0   '<I(++++)>' CONSTANTS\r\n");
+  std::map<std::string, std::string> before;
+  for (const auto& entry : fs::directory_iterator("."))
+    before[entry.path().filename().string()] = ReadFile(entry.path().string());
+  testing::RunLimits limits;
+  limits.address_space_bytes = 30 << 20;
+  testing::ProgramResult result =
+      testing::RunWithLimits({CtlpBinary(), TestModelBinary()}, limits);
+  EXPECT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 1);
+  const std::string tail = "\n" + Report("Not enough memory for the run");
+  std::string out = MaskReports(result.out);
+  ASSERT_GE(out.size(), tail.size()) << out.substr(0, 2000);
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << out.substr(out.size() - 500);
+  for (const auto& file : before) EXPECT_EQ(ReadFile(file.first), file.second) << file.first;
 }
 
 // A control-value file that cannot be written in full ends the run with a report and status 1,

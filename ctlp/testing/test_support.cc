@@ -1,9 +1,12 @@
 #include "testing/test_support.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -90,7 +93,37 @@ ProgramResult RunCommand(const std::string& command) {
   return result;
 }
 
-ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit) {
+namespace {
+
+void SetLimit(int resource, long long bytes) {
+  if (bytes < 0) return;
+  struct rlimit limit;
+  limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(bytes);
+  ::setrlimit(resource, &limit);
+}
+
+// Reads what the child writes until it closes its end or the deadline passes; false on the
+// deadline.
+bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::string& out) {
+  char buffer[4096];
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    struct pollfd ready = {fd, POLLIN, 0};
+    int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) return polled == 0 ? false : true;
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return true;
+    out.append(buffer, static_cast<std::size_t>(got));
+  }
+}
+
+}  // namespace
+
+ProgramResult RunWithLimits(const std::vector<std::string>& argv, const RunLimits& limits) {
   ProgramResult result;
   std::vector<char*> args;
   std::vector<std::string> copies = argv;
@@ -102,30 +135,37 @@ ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long fi
   pid_t child = ::fork();
   if (child < 0) return result;
   if (child == 0) {
+    ::setpgid(0, 0);  // the program and all it starts, to be ended together
     ::dup2(pipe_ends[1], 1);
     ::dup2(pipe_ends[1], 2);
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
     std::signal(SIGXFSZ, SIG_DFL);
-    struct rlimit limit;
-    limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(file_size_limit);
-    ::setrlimit(RLIMIT_FSIZE, &limit);
+    SetLimit(RLIMIT_FSIZE, limits.file_size_bytes);
+    SetLimit(RLIMIT_AS, limits.address_space_bytes);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
+  ::setpgid(child, child);
   ::close(pipe_ends[1]);
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(pipe_ends[0], buffer, sizeof buffer)) != 0;) {
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) break;
-    result.out.append(buffer, static_cast<std::size_t>(got));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+  if (!ReadUntil(pipe_ends[0], deadline, result.out)) {
+    result.timed_out = true;
+    ::kill(-child, SIGKILL);
   }
   ::close(pipe_ends[0]);
   int status = 0;
   while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
+  ::kill(-child, SIGKILL);  // nothing the program started outlives the test
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return result;
+}
+
+ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit) {
+  RunLimits limits;
+  limits.file_size_bytes = file_size_limit;
+  return RunWithLimits(argv, limits);
 }
 
 std::string CtlpBinary() { return CTLP_BINARY; }

@@ -84,15 +84,25 @@ class TestPlatform : public PosixPlatform {
 struct ProgramResult {
   int status = -1;
   std::string out;
+  bool timed_out = false;  ///< the program was ended for running past its time
 };
+
+/// Limits of a run by RunWithLimits; a negative size leaves that limit as inherited.
+struct RunLimits {
+  long long file_size_bytes = -1;      ///< largest file the program may write (RLIMIT_FSIZE)
+  long long address_space_bytes = -1;  ///< largest memory the program may map (RLIMIT_AS)
+  int seconds = 60;                    ///< after this the program and all it started are killed
+};
+
+/// Runs a program with its arguments in the working directory under `limits`, with the signal of
+/// the file-size limit at its default; `out` holds standard output and standard error together.
+/// A status above 128 is 128 plus the signal that ended the program.
+ProgramResult RunWithLimits(const std::vector<std::string>& argv, const RunLimits& limits);
 
 /// Runs `command` (a shell command line built by the test) in the working directory.
 ProgramResult RunCommand(const std::string& command);
 
-/// Runs a program with its arguments in the working directory under a file-size limit of
-/// `file_size_limit` bytes, with the signal of that limit at its default (which ends a program
-/// that does not ignore it); `out` holds standard output and standard error together. A status
-/// above 128 is 128 plus the signal that ended the program.
+/// RunWithLimits with a file-size limit of `file_size_limit` bytes alone.
 ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit);
 
 /// Path of the built programs.
