@@ -1,6 +1,7 @@
 #include "Evec.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -22,34 +23,63 @@ void AppendKeys(const Map& map, std::vector<double>& times) {
   for (const auto& point : map) times.push_back(point.first);
 }
 
+// The numbers of a data file one by one, with the number of the line each stands on, so that a
+// read that stops before the end of the file can say where.
+class DataNumbers {
+ public:
+  explicit DataNumbers(std::istream& in) : in_(in) {}
+
+  /// The next number; false at the end of the file and at a word that is no finite number (a
+  /// text, a number past the largest double, a token longer than any number).
+  bool Next(double& value) {
+    std::streambuf* buffer = in_.rdbuf();
+    for (int c = buffer->sgetc(); c != EOF && std::isspace(c); c = buffer->snextc())
+      if (c == '\n') ++line_;
+    if (buffer->sgetc() == EOF) return false;
+    if (ReadNumber(in_, value) && std::isfinite(value)) return true;
+    stopped_ = true;
+    return false;
+  }
+  /// True when the read stopped at a word before the end of the file.
+  bool stopped() const { return stopped_; }
+  /// The line the last number read or the word it stopped at stands on, from 1.
+  int line() const { return line_; }
+
+ private:
+  std::istream& in_;
+  int line_ = 1;
+  bool stopped_ = false;
+};
+
 // Reads the numbers of a measured-data file: pairs time, value; a later pair replaces the value
 // of an earlier one with the same time. Every complete pair counts, also the last one of a file
 // without a line end.
-void ReadPairs(std::istream& in, TimeMap& measured) {
+void ReadPairs(DataNumbers& in, TimeMap& measured) {
   double time = 0.0, value = 0.0;
-  while (ReadNumber(in, time) && ReadNumber(in, value)) measured[time] = value;
+  while (in.Next(time) && in.Next(value)) measured[time] = value;
 }
 
 // Reads a restriction-data file: triples time, lower, upper when `with_limits`, single times
 // otherwise; a later record with a time already present is ignored.
-void ReadLimits(std::istream& in, bool with_limits,
+void ReadLimits(DataNumbers& in, bool with_limits,
                 std::map<CReal, std::pair<CReal, CReal>>& limits) {
   double time = 0.0, lower = 0.0, upper = 0.0;
-  while (ReadNumber(in, time)) {
-    if (with_limits && !(ReadNumber(in, lower) && ReadNumber(in, upper))) break;
+  while (in.Next(time)) {
+    if (with_limits && !(in.Next(lower) && in.Next(upper))) break;
     limits.emplace(time, std::make_pair(CReal(with_limits ? lower : 0.0),
                                         CReal(with_limits ? upper : 0.0)));
   }
 }
 
-void ReadTimes(std::istream& in, std::vector<double>& times) {
+void ReadTimes(DataNumbers& in, std::vector<double>& times) {
   double time = 0.0;
-  while (ReadNumber(in, time)) times.push_back(time);
+  while (in.Next(time)) times.push_back(time);
 }
 
 // Reads the data file named by a declaration with `read`; reports a file that cannot be opened
 // or is no regular file (a directory reads as no data, a device as endless data), or `failure`
-// when the read throws.
+// when the read throws. A read that stops at a word before the end of the file keeps the records
+// before it, as if the file ended there, and says where it stopped (a file may end in a comment).
 template <typename Read>
 bool ReadDataFile(const std::string& file_name, const char* failure, Read read) {
   try {
@@ -57,7 +87,10 @@ bool ReadDataFile(const std::string& file_name, const char* failure, Read read) 
     if (!OpenInputFile(file_name, in, "Can't open file", file_name,
                        "Data file is not a regular file: "))
       return false;
-    read(in);
+    DataNumbers numbers(in);
+    read(numbers);
+    if (numbers.stopped())
+      CTLP_REPORT("Parser: Data file read stopped before its end: ", file_name, numbers.line());
     return true;
   } catch (...) {
     CTLP_REPORT(failure, file_name);
@@ -172,7 +205,7 @@ bool CEvarExp::Init(const std::string& line, int line_index) {
   std::string file_name;
   if (!GetAttrValue("Expfilename", line, file_name)) return false;
   return ReadDataFile(file_name, "Exception while experiental varible read: ",
-                      [&](std::istream& in) { ReadPairs(in, measured); });
+                      [&](DataNumbers& in) { ReadPairs(in, measured); });
 }
 
 bool CEvarExp::AddTimes(std::vector<double>& times) const {
@@ -222,7 +255,7 @@ bool CEvarOgr::Init(const std::string& line, int line_index) {
   std::string file_name;
   if (!GetAttrValue("Ogrfilename", line, file_name)) return false;
   return ReadDataFile(file_name, "Exception while ogr varible read: ",
-                      [&](std::istream& in) { ReadLimits(in, type == kBetween, limits); });
+                      [&](DataNumbers& in) { ReadLimits(in, type == kBetween, limits); });
 }
 
 bool CEvarOgr::AddTimes(std::vector<double>& times) const {
@@ -280,7 +313,7 @@ bool CEvarFunc::Init(const std::string& line, int line_index) {
   std::string file_name;
   if (!GetAttrValue("Funcfilename", line, file_name)) return false;
   return ReadDataFile(file_name, "Exception while ogr varible read: ",
-                      [&](std::istream& in) { ReadTimes(in, times); });
+                      [&](DataNumbers& in) { ReadTimes(in, times); });
 }
 
 bool CEvarFunc::AddTimes(std::vector<double>& out) const {

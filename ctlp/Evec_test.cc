@@ -157,6 +157,61 @@ TEST(DataFileTest, EveryCompleteRecordIsKept) {
   EXPECT_EQ(console.text(), "");
 }
 
+// A read that stops at a word before the end of a data file keeps the records before it (as if
+// the file ended there) and says in one report line which file and which line it stopped at.
+TEST(DataFileTest, AReadThatStopsBeforeTheEndSaysWhere) {
+  ScopedWorkDir dir;
+  std::string noise = "z";  // random bytes, beginning with a letter
+  std::uint32_t state = 7;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += static_cast<char>(state >> 24);
+  }
+  struct Case {
+    std::string kind;  // "exp", "+-" (triples) or "func" (times)
+    std::string content;
+    std::vector<double> times;  // the times kept
+    int line;                   // the line of the report; 0: read to the end, no report
+  } cases[] = {
+      {"exp", "time value\n1 10\n", {}, 1},
+      {"exp", "1 10\n2 20\n# measured 2026\n", {1, 2}, 3},
+      {"exp", "1 10\r\n2 20\r\n" + noise, {1, 2}, 3},
+      {"exp", std::string(1 << 20, '7'), {}, 1},  // one 1 MB line without a line end
+      {"exp", std::string(1 << 20, 'x'), {}, 1},
+      {"exp", "1 10\n\n\n2 nan\n", {1}, 4},
+      {"exp", "1 10\n2 1e400\n3 30\n", {1}, 2},
+      {"exp", "1 10\n-inf 20\n", {1}, 2},
+      {"exp", "1 10\n2", {1}, 0},  // an incomplete pair at the end: dropped without a word
+      {"+-", "1 -1 1\n2 low 3\n", {1}, 2},
+      {"+-", "1 -1 1\n" + noise, {1}, 2},
+      {"func", "3\n1\ninf\n", {3, 1}, 3},
+      {"func", "3 1 3 2", {3, 1, 3, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    WriteFile("d.dat", c.content);
+    CapturedConsole console;
+    std::vector<double> times;
+    if (c.kind == "exp") {
+      CEvarExp v;
+      ASSERT_TRUE(v.Init("0 '<Expfilename(d.dat)>'", 0));
+      v.AddTimes(times);
+    } else if (c.kind == "+-") {
+      CEvarOgr v;
+      ASSERT_TRUE(v.Init("0 '<OGRTYPE(+-),SI(1),EI(1),Ogrfilename(d.dat)>'", 0));
+      v.AddTimes(times);
+    } else {
+      CEvarFunc v;
+      ASSERT_TRUE(v.Init("0 '<FUNCTYPE(ADD),Funcfilename(d.dat)>'", 0));
+      v.AddTimes(times);
+    }
+    EXPECT_EQ(times, c.times) << c.content.substr(0, 40);
+    EXPECT_EQ(console.masked(),
+              c.line == 0 ? "" : Report("Parser: Data file read stopped before its end: ", "d.dat",
+                                        std::to_string(c.line)))
+        << c.content.substr(0, 40);
+  }
+}
+
 TEST(DataFileTest, EmptyMeasuredFileRequestsNothingAndContributesNothing) {
   ScopedWorkDir dir;
   WriteFile("m.dat", "");

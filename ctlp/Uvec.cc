@@ -219,6 +219,7 @@ bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
     if (!ReadAllLines(file_name, lines)) return false;
     const std::string kTimeOut = kTimeOutTag;
     PointLineIndex index(lines);
+    bool named = false;  // a value line of the file names one of the variables
     for (const std::string& line : lines) {
       std::size_t at = line.find(kTimeOut);
       if (at == std::string::npos) continue;
@@ -228,8 +229,14 @@ bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
       if (!GetAttrValue("u", line.substr(at + kTimeOut.size()), point)) return false;
       for (std::size_t other : index.LinesFor(point)) {
         std::string other_point;  // a line without a point number gets its report again
-        if (GetAttrValue("u", lines[other], other_point)) AcceptOldValue(lines[other], time, constant);
+        if (GetAttrValue("u", lines[other], other_point) &&
+            !AcceptOldValue(lines[other], time, constant, named))
+          return false;
       }
+    }
+    if (!named && HasPointsOfKind(constant)) {
+      CTLP_REPORT("Old ctlp values not found in: ", file_name);
+      return false;
     }
     return true;
   } catch (...) {
@@ -238,12 +245,25 @@ bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
   }
 }
 
-void CUvec::AcceptOldValue(const std::string& line, double time, bool constant) {
+bool CUvec::HasPointsOfKind(bool constant) const {
+  for (const CUvar& var : vars)
+    if (var.isConst == constant && (!var.points.empty() || var.hasAfter)) return true;
+  return false;
+}
+
+// A value line that names a variable sets its point at `time` (and sets `named`); false when the
+// value is not finite: the search cannot start from it.
+bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant, bool& named) {
   double value = 0.0;
-  if (!ScanDouble(line, 0, value)) return;
+  if (!ScanDouble(line, 0, value)) return true;
   std::string var_name = Between(line, line.find(')'), line.find('>'));
   for (CUvar& var : vars) {
     if (var.name != var_name) continue;
+    named = true;
+    if (!std::isfinite(value)) {
+      CTLP_REPORT("Parser: invalid old control value in the string ", line);
+      return false;
+    }
     double tolerance = kOldTimeMatch * std::fmax(1.0, std::fabs(time));
     auto point = var.points.lower_bound(time - tolerance);
     if (point != var.points.end() && double(point->first) <= time + tolerance) {
@@ -255,8 +275,9 @@ void CUvec::AcceptOldValue(const std::string& line, double time, bool constant) 
     }
     Console() << "time=" << FormatReal(time, 6) << "\tval=" << FormatReal(value, 6)
               << "\tname=" << var_name;
-    return;
+    return true;
   }
+  return true;
 }
 
 }  // namespace ctlp

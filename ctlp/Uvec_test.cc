@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <random>
 
@@ -341,12 +343,68 @@ TEST_F(CUvecFilesTest, ReadOldReportsLinesWithoutPointNumber) {
   WriteFile("vrc", ControlLines(0.0, 0, 0.9, "NAME(zz)", "") + " 0.0\t\t'<I(++++)>' CONSTANTS\r\n");
   WriteFile("vrp", "");
   std::string before = console.masked();
-  ASSERT_TRUE(u.ReadOld("vrc", "vrp"));
+  // Not one line names a constant variable: no restart from this file.
+  EXPECT_FALSE(u.ReadOld("vrc", "vrp"));
   EXPECT_EQ(console.masked().substr(before.size()),
             Report("Parser: can't find attribute in the varible string", "u",
-                   " 0.0\t\t'<I(++++)>' CONSTANTS"));
+                   " 0.0\t\t'<I(++++)>' CONSTANTS") +
+                Report("Old ctlp values not found in: ", "vrc"));
   EXPECT_FALSE(u.ReadOld("missing", "vrp"));
   EXPECT_NE(console.masked().find(Report("Can't open file", "missing")), std::string::npos);
+}
+
+// A restart takes its values or fails with a report: a control-value file of random bytes, an
+// empty file while variables of its kind wait for values, and a value that is not finite. A file
+// that names its variables restarts them, also where a time is no longer on the grid.
+TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
+  const std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
+  const std::string c = "NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)";
+  std::string noise;
+  std::uint32_t state = 20261214;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    char byte = static_cast<char>(state >> 24);
+    noise += (i % 200 == 199) ? '\n' : byte == '\n' ? ' ' : byte;  // lines below the length limit
+  }
+  const std::string good_vrc = ControlLines(1.0, 0, 0.25, a, "");
+  const std::string good_vrp = ControlLines(5.0, 1, 1.5, c, "\ts");
+  struct Case {
+    std::string vrc, vrp;
+    bool ok;
+    std::string last_report;  // masked; "" when the restart goes through
+  } cases[] = {
+      {good_vrc, good_vrp, true, ""},
+      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, ""},  // named, time not on the grid
+      {noise, good_vrp, false, Report("Old ctlp values not found in: ", "vrc")},
+      {good_vrc, noise, false, Report("Old ctlp values not found in: ", "vrp")},
+      {good_vrc, "", false, Report("Old ctlp values not found in: ", "vrp")},
+      {ControlLines(1.0, 0, NAN, a, ""), good_vrp, false, ""},
+      {good_vrc, ControlLines(5.0, 1, -INFINITY, c, "\ts"), false, ""},
+  };
+  for (const Case& k : cases) {
+    WriteFile("vrc", k.vrc);
+    WriteFile("vrp", k.vrp);
+    CapturedConsole console;
+    CUvec u;
+    ASSERT_TRUE(u.Init("const", "pro", "s"));
+    std::string before = console.masked();
+    EXPECT_EQ(u.ReadOld("vrc", "vrp"), k.ok) << k.vrc << k.vrp;
+    std::string text = console.masked().substr(before.size());
+    if (k.ok) {
+      EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+      EXPECT_EQ(double(u.vars[2].points[5.0]), 1.5);
+      continue;
+    }
+    std::string expected = k.last_report;
+    if (expected.empty()) {  // the value line that is not finite
+      std::string value_line = (k.vrc == good_vrc ? k.vrp : k.vrc);
+      value_line = value_line.substr(value_line.rfind("\r\n", value_line.size() - 3) + 2);
+      value_line.resize(value_line.size() - 2);
+      expected = Report("Parser: invalid old control value in the string ", value_line);
+    }
+    ASSERT_GE(text.size(), expected.size()) << text;
+    EXPECT_EQ(text.substr(text.size() - expected.size()), expected);
+  }
 }
 
 // The index answers what a scan of the whole file finds: for a point number, every other line

@@ -172,6 +172,78 @@ TEST(ShippedProgramTest, RunningOutOfMemoryEndsWithItsReport) {
   for (const auto& file : before) EXPECT_EQ(ReadFile(file.first), file.second) << file.first;
 }
 
+// A data file the reader stops in before its end (one 1 MB line without a line end, random
+// bytes, a word on the first line) is named with its line in one report; the run goes on with
+// the records before that line, as it does for an empty file, and the file stays as it was.
+TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
+  std::string noise = "#";
+  std::uint32_t state = 11;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += static_cast<char>(state >> 24);
+  }
+  struct Case {
+    std::string file, content, line;
+  } cases[] = {
+      {"x.dat", std::string(1 << 20, '1'), "1"},
+      {"x.dat", "time value\n1 6.065306597126334e-01\n", "1"},
+      {"x.dat", "1 6.065306597126334e-01\n2 3.678794411714423e-01\n" + noise, "3"},
+      {"z.dat", noise, "1"},
+      {"z.dat", "1 0 1\r\n6 0 1\r\nend of limits\r\n", "3"},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    CopyExample();
+    WriteFile(c.file, c.content);
+    testing::RunLimits limits;
+    limits.seconds = 300;
+    testing::ProgramResult result =
+        testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    EXPECT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 0) << c.file << " " << c.line;
+    std::string out = MaskReports(result.out);
+    std::string report = Report("Parser: Data file read stopped before its end: ", c.file, c.line);
+    std::size_t at = out.find(report);
+    EXPECT_NE(at, std::string::npos) << c.file << " " << c.line;
+    EXPECT_EQ(out.find(report, at + 1), std::string::npos);
+    EXPECT_NE(out.find("func minimum: "), std::string::npos);
+    EXPECT_EQ(ReadFile(c.file), c.content);
+  }
+}
+
+// Restarting from control-value files: one of random bytes ends the run with a report and
+// status 1 before any model run, never a silent fresh start; the files stay as they were.
+TEST(ShippedProgramTest, RestartFromUnreadableControlValuesEndsTheRun) {
+  ScopedWorkDir dir;
+  CopyExample();
+  std::string constants = ReadFile("const.dat");
+  constants.replace(constants.find(" 0.000000000000000E+00 '<I(UseOldCtlp)>'"), 22,
+                    " 0.100000000000000E+01");
+  WriteFile("const.dat", constants);
+  std::string noise;
+  std::uint32_t state = 3;
+  for (int i = 0; i < 4096; ++i) {
+    state = state * 1103515245u + 12345u;
+    char byte = static_cast<char>(state >> 24);
+    noise += (i % 100 == 99) ? '\n' : byte;
+  }
+  WriteFile("vrc_evol.###", noise);
+  WriteFile("vrp_evol.###", "");
+  testing::RunLimits limits;
+  testing::ProgramResult result =
+      testing::RunWithLimits({CtlpBinary(), TestModelBinary()}, limits);
+  EXPECT_EQ(result.status, 1);
+  std::string tail = Report("Old ctlp values not found in: ", "vrc_evol.###") +
+                     Report("Old ctlp read error") + Report("Task initialize error!");
+  std::string out = MaskReports(result.out);
+  ASSERT_GE(out.size(), tail.size()) << out;
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_NE(out.find("Use old ctlp = 1"), std::string::npos);
+  EXPECT_TRUE(ModelRunLog().empty());
+  EXPECT_EQ(ReadFile("vrc_evol.###"), noise);
+  EXPECT_EQ(ReadFile("const.dat"), constants);
+}
+
 // A control-value file that cannot be written in full ends the run with a report and status 1,
 // and the model never runs on it: at the start (the file is a link to a full device; its backup
 // copy must not grow from the device without end) and during the search (the file-size limit
