@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -26,12 +27,14 @@ constexpr size_t kMaxNameLength = 256;
 
 }  // namespace
 
-Unit::Unit(int number, int fd, std::string name, std::string fullPath, bool readOnly, bool scratch)
+Unit::Unit(int number, int fd, std::string name, std::string fullPath, Access access, bool scratch,
+           std::string openedName)
     : number_(number),
       fd_(fd),
       name_(std::move(name)),
       fullPath_(std::move(fullPath)),
-      readOnly_(readOnly),
+      openedName_(std::move(openedName)),
+      access_(access),
       scratch_(scratch),
       console_(number == kConsole) {
   struct stat st;
@@ -59,15 +62,25 @@ bool Unit::fillBuffer() {
     if (seekable_) {
       n = pread(fd_, &readBuf_[old], kReadChunk, readBufStart_ + static_cast<int64_t>(old));
     } else {
+      if (!console_) waitForInput();
       n = ::read(console_ ? 0 : fd_, &readBuf_[old], kReadChunk);
     }
-  } while (n < 0 && errno == EINTR);
+  } while (n < 0 && (errno == EINTR || errno == EAGAIN));
   if (n < 0) {
     readBuf_.resize(old);
     fatalAt(39, number_, fullPath_);
   }
   readBuf_.resize(old + static_cast<size_t>(n));
   return n > 0;
+}
+
+// Waits until the pipe or device has bytes to read or its writer has gone. A pipe is opened
+// without waiting for a writer; until one has come, a read would find no writer and take that
+// for the end, so the read waits here as any reader of a pipe waits for its writer.
+void Unit::waitForInput() {
+  pollfd p{fd_, POLLIN, 0};
+  while (poll(&p, 1, -1) < 0 && errno == EINTR) {
+  }
 }
 
 // Looks for the line feed that ends the record at the position, reading more of the file as
@@ -168,8 +181,23 @@ bool Unit::onlyBlankRecordsLeft() {
   return blank;
 }
 
+// Opens the file again, for reading and writing, and goes on with that connection; the write
+// diagnostic when the system refuses it or the name now names another file.
+void Unit::openForWriting() {
+  int fd = ::open(openedName_.c_str(), O_RDWR | O_CLOEXEC);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0 || !sameFile(st.st_dev, st.st_ino)) {
+    if (fd >= 0) ::close(fd);
+    fatalAt(38, number_, fullPath_);
+  }
+  ::close(fd_);
+  fd_ = fd;
+  access_ = Access::kReadWrite;
+}
+
 void Unit::startWriting() {
-  if (readOnly_) fatalAt(38, number_, fullPath_);
+  if (access_ == Access::kReadOnly) fatalAt(38, number_, fullPath_);
+  if (access_ == Access::kReadUntilWritten) openForWriting();
   readBuf_.clear();
   readBufStart_ = pos_;
   // Writing a record makes it the last one of the file: cut the file here, once per run of writes.
@@ -375,6 +403,20 @@ void releaseUnit(UnitTable::iterator it) {
   if (!unit->release()) fatalAt(38, unit->number(), unit->fullPath());
 }
 
+// Opens a file that exists for reading: writing opens it again at the first write. A pipe is
+// opened without waiting for its writer (the first read waits for it instead), so that a pipe
+// the program only writes is not kept waiting for a writer that never comes.
+std::unique_ptr<Unit> openExisting(int number, const std::string& name, const std::string& actual,
+                                   const std::string& path, const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) fatalAt(43, number, path);
+  const int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC | (S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0));
+  if (fd < 0) {
+    const int err = errno;
+    fatalAt(err == ENOENT || err == EACCES || err == EPERM ? 9 : openErrorNumber(err), number, path);
+  }
+  return std::make_unique<Unit>(number, fd, name, path, Access::kReadUntilWritten, false, actual);
+}
+
 void connect(int number, std::string_view given) {
   std::string_view trimmed = trimBlanks(given);
   std::string path = resolvePath(trimmed);
@@ -397,7 +439,12 @@ void connect(int number, std::string_view given) {
     releaseUnit(it);
   }
 
-  bool readOnly = false;
+  struct stat st;
+  if (stat(actual.c_str(), &st) == 0) {
+    table[number] = openExisting(number, name, actual, path, st);
+    return;
+  }
+  Access access = Access::kReadWrite;
   int fd = ::open(actual.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) {
     int first = errno;
@@ -408,12 +455,12 @@ void connect(int number, std::string_view given) {
         fatalAt(second == ENOENT || second == EACCES || second == EPERM ? 9 : openErrorNumber(second),
                 number, path);
       }
-      readOnly = true;
+      access = Access::kReadOnly;
     } else {
       fatalAt(openErrorNumber(first), number, path);
     }
   }
-  table[number] = std::make_unique<Unit>(number, fd, name, path, readOnly, false);
+  table[number] = std::make_unique<Unit>(number, fd, name, path, access, false);
 }
 
 void connectScratch(int number) {
@@ -424,7 +471,7 @@ void connectScratch(int number) {
   std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/recio-XXXXXX";
   int fd = mkostemp(&pattern[0], O_CLOEXEC);
   if (fd < 0) fatalAt(30, number, pattern);
-  table[number] = std::make_unique<Unit>(number, fd, std::string(), pattern, false, true);
+  table[number] = std::make_unique<Unit>(number, fd, std::string(), pattern, Access::kReadWrite, true);
 }
 
 }  // namespace
@@ -438,7 +485,7 @@ Unit* findUnit(int number) {
 Unit& unitFor(int number) {
   if (Unit* u = findUnit(number)) return *u;
   if (number == kConsole) {
-    auto unit = std::make_unique<Unit>(kConsole, 1, "stdout", "stdout", false, false);
+    auto unit = std::make_unique<Unit>(kConsole, 1, "stdout", "stdout", Access::kReadWrite, false);
     Unit& ref = *unit;
     units()[kConsole] = std::move(unit);
     return ref;

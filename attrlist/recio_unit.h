@@ -3,6 +3,10 @@
 // A unit reads and writes whole records of its file through its own buffers. Reading and writing
 // share one position: writing a record cuts the file at that position first (once per run of
 // writes), so the file always ends after the last record written and is never cut at open.
+//
+// A file that exists is opened for reading only, and for writing too only when the first record
+// is written to it: a program that holds a pipe open for writing would never see its end, and an
+// input is never taken for writing. A missing file is created, for reading and writing.
 #ifndef ATTRLIST_RECIO_UNIT_H_
 #define ATTRLIST_RECIO_UNIT_H_
 
@@ -17,10 +21,19 @@
 namespace recio {
 namespace detail {
 
+/// How a unit's file may be used.
+enum class Access {
+  kReadWrite,        ///< opened for reading and writing
+  kReadOnly,         ///< writing is refused (the file could be opened for reading only)
+  kReadUntilWritten  ///< opened for reading; opened again for writing at the first write
+};
+
 /// A unit connected to a file (or to standard output for the console).
 class Unit {
  public:
-  Unit(int number, int fd, std::string name, std::string fullPath, bool readOnly, bool scratch);
+  /// `openedName` is the name the file was opened by, for opening it again for writing.
+  Unit(int number, int fd, std::string name, std::string fullPath, Access access, bool scratch,
+       std::string openedName = std::string());
   ~Unit();
   Unit(const Unit&) = delete;
   Unit& operator=(const Unit&) = delete;
@@ -61,6 +74,8 @@ class Unit {
 
  private:
   bool fillBuffer();
+  void waitForInput();
+  void openForWriting();
   bool findLineEnd(size_t* lf);
   void passOverRestOfRecord();
   void startWriting();
@@ -70,7 +85,8 @@ class Unit {
   int fd_;
   std::string name_;
   std::string fullPath_;
-  bool readOnly_;
+  std::string openedName_;
+  Access access_;
   bool scratch_;
   bool console_;
   bool seekable_ = true;

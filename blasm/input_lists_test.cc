@@ -307,6 +307,42 @@ INSTANTIATE_TEST_SUITE_P(
                     "recio: severe (64): input conversion error, unit 10", "namesyn.txt"}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
+TEST(InputLists, AMarkerFileFromAPipeIsReadOnce) {
+  const Description d = Description::example();
+  WorkDir regular;
+  d.writeTo(regular);
+  const RunResult plain = regular.runBlasm();
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  struct Case {
+    const char* what;
+    std::string stream;
+    int writerAfterMs;
+    int status;
+  };
+  const std::string full = joinLines(d.files.at("marker.txt"));
+  const Case cases[] = {
+      {"the whole marker file", full, 0, 0},
+      {"the whole marker file from a writer that comes late", full, 300, 0},
+      {"a stream that ends before the model time", full.substr(0, full.find("time")), 0, 24},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    d.writeTo(dir);
+    bool timedOut = false;
+    const RunResult r = dir.runBlasmReadingFromPipe("marker.txt", c.stream, c.writerAfterMs, &timedOut);
+    ASSERT_FALSE(timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
+    EXPECT_EQ(r.status, c.status) << c.what << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(r.out, plain.out) << c.what;
+      for (const char* file : {"model.txt", "runpar.dat", "const.dat", "struct.dat"})
+        EXPECT_EQ(dir.read(file), regular.read(file)) << c.what << " " << file;
+    } else {
+      EXPECT_EQ(r.err, "recio: severe (24): end-of-file during read, unit 10, file " + dir.path() + "/marker.txt\n")
+          << c.what;
+    }
+  }
+}
+
 TEST(InputLists, RecordLineWithoutOpeningStopsWithTheParserMessage) {
   Description d = Description::example();
   d.files["blocks.txt"] = {"'NAME(a)'", "'<NAME(++++)>'"};

@@ -20,13 +20,26 @@ std::string WorkDir::read(const std::string& name) const { return dir_.exists(na
 
 bool WorkDir::exists(const std::string& name) const { return dir_.exists(name); }
 
-RunResult WorkDir::runBlasm() const {
-  const tools::testing::RunResult run = tools::testing::runProgram(BLASM_BINARY, dir_);
+namespace {
+
+RunResult fromRun(const tools::testing::RunResult& run) {
   RunResult r;
   r.out = run.out;
   r.err = run.err;
   r.status = run.exitStatus;
   return r;
+}
+
+}  // namespace
+
+RunResult WorkDir::runBlasm() const { return fromRun(tools::testing::runProgram(BLASM_BINARY, dir_)); }
+
+RunResult WorkDir::runBlasmReadingFromPipe(const std::string& name, const std::string& content, int writerAfterMs,
+                                           bool* timedOut) const {
+  const tools::testing::RunResult run =
+      tools::testing::runReadingFromPipe(BLASM_BINARY, dir_, name, content, writerAfterMs);
+  *timedOut = run.timedOut;
+  return fromRun(run);
 }
 
 std::vector<std::string> echoLines(const std::vector<std::string>& items) {

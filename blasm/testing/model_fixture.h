@@ -32,6 +32,11 @@ class WorkDir {
   bool exists(const std::string& name) const;
   /// Runs the built `blasm` program in this directory.
   RunResult runBlasm() const;
+  /// Runs `blasm` with the file `name` a named pipe that a writer fills with `content` (opening
+  /// it `writerAfterMs` milliseconds after the start) and closes; `timedOut` when it had to be
+  /// killed.
+  RunResult runBlasmReadingFromPipe(const std::string& name, const std::string& content, int writerAfterMs,
+                                    bool* timedOut) const;
 
  private:
   tools::testing::WorkDir dir_;

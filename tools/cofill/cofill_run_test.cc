@@ -147,6 +147,39 @@ TEST(CofillRun, MergesIntoAConstantsFileOfManyThousandLines) {
                                                      "over.lst", "values.lst", "values.syn"}));
 }
 
+TEST(CofillRun, AnOverrideFileFromAPipeIsReadToItsEndMarker) {
+  WorkDir regular;
+  writeFixture(regular);
+  ASSERT_EQ(tools::testing::runProgram(cofillPath(), regular).exitStatus, 0);
+  struct Case {
+    const char* what;
+    std::string stream;
+    int writerAfterMs;
+    int status;
+  };
+  const std::string full = kOverrides;
+  const Case cases[] = {
+      {"every override record", full, 0, 0},
+      {"every override record from a writer that comes late", full, 300, 0},
+      {"a stream that ends before the end-marker record", full.substr(0, full.find("50.0")), 0, 24},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    RunResult r = tools::testing::runReadingFromPipe(cofillPath(), dir, "over.dat", c.stream, c.writerAfterMs);
+    ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
+    EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(dir.read("const.dat"), regular.read("const.dat")) << c.what;
+      EXPECT_EQ(dir.read("over.lst"), regular.read("over.lst")) << c.what;
+    } else {
+      EXPECT_EQ(r.err, "recio: severe (24): end-of-file during read, unit 13, file " + dir.pathOf("over.dat") + "\n")
+          << c.what;
+      EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
+    }
+  }
+}
+
 TEST(CofillRun, StopFlagNoLeavesEverythingAsItWas) {
   for (const char* flag : {"<no>", "<no>stop"}) {
     WorkDir dir;

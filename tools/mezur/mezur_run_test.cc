@@ -219,6 +219,68 @@ TEST(MezurRun, CountsBeyondTheTablesAreTheCapacityFailure) {
   }
 }
 
+TEST(MezurRun, CountsBelowZeroAreRefusedBeforeTheirFileIsRead) {
+  struct Case {
+    int blocks, products, npm, constants;
+    int status;
+    std::string out;  // the console output
+  };
+  const std::string throughStructure =
+      nameEcho("marker.txt") + nameEcho("names.syn") +
+      consoleTextWrite({padded("names.lst", kNameLength), padded("<da>", 32)}) + nameEcho("ext.par") +
+      nameEcho("struct.dat");
+  const Case cases[] = {
+      {-1, 3, 2, 6, 1, throughStructure + "  error: chislo ukazatelej KPC ne ravno chislu blokov + 1          -1\n"},
+      {4, 3, -1, 6, 161, throughStructure},
+      {4, -1, 2, 6, 161, throughStructure + nameEcho("prod.dat")},
+      {4, 3, 2, -1, 1, echoes() + "  error: chislo konstant v faile ne ravno NSR          -1\n"},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    dir.write("ext.par", parameters(c.blocks, c.products, c.npm, c.constants, "2.0"));
+    RunResult r = tools::testing::runProgram(mezurPath(), dir);
+    const std::string what = std::to_string(c.blocks) + " " + std::to_string(c.products) + " " +
+                             std::to_string(c.npm) + " " + std::to_string(c.constants);
+    EXPECT_EQ(r.exitStatus, c.status) << what;
+    EXPECT_EQ(r.out, c.out) << what;
+    EXPECT_EQ(r.err, c.status == 161 ? "recio: severe (161): Program Exception - array bounds exceeded\n" : "") << what;
+    EXPECT_EQ(dir.read("const.dat"), kConstants) << what;
+  }
+}
+
+TEST(MezurRun, AStructureFromAPipeIsReadToItsEnd) {
+  WorkDir regular;
+  writeFixture(regular);
+  ASSERT_EQ(tools::testing::runProgram(mezurPath(), regular).exitStatus, 0);
+  struct Case {
+    const char* what;
+    std::string stream;
+    int writerAfterMs;
+    int status;
+  };
+  const std::string full = kStructure;
+  const Case cases[] = {
+      {"the whole structure", full, 0, 0},
+      {"the whole structure from a writer that comes late", full, 300, 0},
+      {"a stream that ends before the constant pointers", full.substr(0, full.find("KPC")), 0, 24},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    RunResult r = tools::testing::runReadingFromPipe(mezurPath(), dir, "struct.dat", c.stream, c.writerAfterMs);
+    ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
+    EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(dir.read("const.dat"), regular.read("const.dat")) << c.what;
+    } else {
+      EXPECT_EQ(r.err, "recio: severe (24): end-of-file during read, unit 1, file " + dir.pathOf("struct.dat") + "\n")
+          << c.what;
+      EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
+    }
+  }
+}
+
 TEST(MezurRun, MissingInputEndsTheRunWithItsUnitAndPath) {
   struct Case {
     const char* missing;

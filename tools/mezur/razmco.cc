@@ -16,8 +16,6 @@ constexpr int kStructureUnit = 1;
 constexpr int kProductsUnit = 7;
 constexpr int kConstantsUnit = 3;
 
-size_t listLength(int32_t count) { return static_cast<size_t>(std::max<int32_t>(count, 0)); }
-
 [[noreturn]] void refuse(const Refusal& r) {
   if (r.number != 0) {
     recio::write(recio::kConsole, {std::string_view(r.message), r.number});
@@ -32,12 +30,13 @@ size_t listLength(int32_t count) { return static_cast<size_t>(std::max<int32_t>(
 BlockStructure readStructureFile(const tools::ControlItem& name, int32_t blockCount, int32_t npmLength) {
   static const recio::Layout kCodes("(/,(10I5))");
   static const recio::Layout kPointers("(/,(10I7))");
-  const size_t blocks = listLength(blockCount);
-  recio::checkBound(static_cast<long long>(blocks) + 1, 1, kPointerCapacity);
-  recio::checkBound(static_cast<long long>(listLength(npmLength)), 0, kNpmCapacity);
+  // A list length below zero is as far outside its table as one above it.
+  recio::checkBound(static_cast<long long>(blockCount) + 1, 1, kPointerCapacity);
+  recio::checkBound(npmLength, 0, kNpmCapacity);
+  const size_t blocks = static_cast<size_t>(blockCount);
   BlockStructure s;
   s.typeCodes.resize(blocks);
-  std::vector<int32_t> modes(blocks), productPointers(blocks + 1), npm(listLength(npmLength));
+  std::vector<int32_t> modes(blocks), productPointers(blocks + 1), npm(static_cast<size_t>(npmLength));
   s.pointers.resize(blocks + 1);
   recio::open(kStructureUnit, name.view());
   recio::read(kStructureUnit, kCodes, {recio::Item::array(s.typeCodes.data(), blocks)});
@@ -50,7 +49,7 @@ BlockStructure readStructureFile(const tools::ControlItem& name, int32_t blockCo
 }
 
 void readProductsFile(const tools::ControlItem& name, int32_t productCount) {
-  recio::checkBound(static_cast<long long>(listLength(productCount)), 0, kProductCapacity);
+  recio::checkBound(productCount, 0, kProductCapacity);
   recio::open(kProductsUnit, name.view());
   double value = 0.0;
   for (int32_t i = 1; i <= productCount; ++i) recio::read(kProductsUnit, {value});
@@ -68,12 +67,14 @@ void RAZMCO() {
   tools::readExtendedRunParameters(kStructureUnit, parameterFile, 9, run);
 
   tools::readEchoedName(structureFile);
+  // No structure has fewer than no blocks: such a count is refused before the file is read.
+  if (run.blockCount < 0) refuse({" error: chislo ukazatelej KPC ne ravno chislu blokov + 1", run.blockCount});
   const BlockStructure blocks = readStructureFile(structureFile, run.blockCount, run.npmLength);
   tools::readEchoedName(productsFile);
   readProductsFile(productsFile, run.productCount);
 
   tools::readEchoedName(constantsFile);
-  recio::checkBound(static_cast<long long>(listLength(run.constantCount)), 0, kConstantCapacity);
+  recio::checkBound(std::max<int32_t>(run.constantCount, 0), 0, kConstantCapacity);
   static attrlist::RecordStore store(kConstantCapacity, kAttributeCapacity, kCharacterCapacity);
   std::vector<double> values;
   attrlist::ConstantsTail tail = attrlist::ConstantsTail::kEnd;

@@ -99,12 +99,25 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
   manyBlocks.replace(manyBlocks.find("     3\n"), 7, "  450001\n");
   manyColumns.replace(manyColumns.find("    12\n"), 7, "    5000\n");
   manyEntries.replace(manyEntries.find("     15"), 7, " 500001");
+  std::string negativeBlocks = p, negativeColumns = p, negativeRows = p, negativeEntries = kColumns;
+  negativeBlocks.replace(negativeBlocks.find("     3\n"), 7, "    -1\n");
+  negativeColumns.replace(negativeColumns.find("    12\n"), 7, "    -1\n");
+  negativeRows.replace(negativeRows.find("    11\n"), 7, "    -1\n");
+  negativeEntries.replace(negativeEntries.find("     15"), 7, "     -1");
   const Case cases[] = {
       {"block count beyond the passed-over list", kControl, manyBlocks, kColumns, 161,
        "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
       {"column count beyond the column pointers", kControl, manyColumns, kColumns, 161,
        "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
       {"entry count beyond the row list", kControl, p, manyEntries, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
+      {"block count below zero", kControl, negativeBlocks, kColumns, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
+      {"column count below zero", kControl, negativeColumns, kColumns, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
+      {"row count below zero", kControl, negativeRows, kColumns, 161,
+       "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
+      {"entry count below zero", kControl, p, negativeEntries, 161,
        "recio: severe (161): Program Exception - array bounds exceeded", nullptr, 2},
       {"parameter file of seven lines", kControl, p.substr(0, p.rfind("     0\n")), kColumns, 24,
        "recio: severe (24): end-of-file during read, unit 1, file ", "ext.par", 1},
@@ -135,6 +148,35 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
     for (int i = 0; i < c.echoes; ++i) wantOut += nameEcho(names[i]);
     EXPECT_EQ(r.out, wantOut) << c.what;
     EXPECT_FALSE(dir.exists("rows.dat")) << c.what;
+  }
+}
+
+TEST(OrdixRun, AColumnPatternFromAPipeIsReadToItsEnd) {
+  struct Case {
+    const char* what;
+    std::string stream;
+    int writerAfterMs;  // the writer opens the pipe after ordix or before
+    int status;
+  };
+  const std::string full = kColumns;
+  const Case cases[] = {
+      {"the whole pattern", full, 0, 0},
+      {"the whole pattern from a writer that comes late", full, 300, 0},
+      {"a stream that ends after part 2", full.substr(0, full.find("POINTERS")), 0, 24},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    RunResult r = tools::testing::runReadingFromPipe(ordixPath(), dir, "cols.dat", c.stream, c.writerAfterMs);
+    ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
+    EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
+    if (c.status == 0) {
+      EXPECT_EQ(dir.read("rows.dat").substr(0, 15), " NTNP=     14\r\n") << c.what;
+    } else {
+      EXPECT_EQ(firstLine(r.err), "recio: severe (24): end-of-file during read, unit 1, file " +
+                                      dir.pathOf("cols.dat") + "\n") << c.what;
+      EXPECT_FALSE(dir.exists("rows.dat")) << c.what;
+    }
   }
 }
 

@@ -10,7 +10,12 @@ namespace {
 
 constexpr int kPatternUnit = 1;
 
-size_t listLength(int32_t count) { return static_cast<size_t>(std::max<int32_t>(count, 0)); }
+// The length of a list read from the file: a count below zero is as far outside its table as
+// one above it.
+size_t listLength(int32_t count, int32_t capacity) {
+  recio::checkBound(count, 0, capacity);
+  return static_cast<size_t>(count);
+}
 
 }  // namespace
 
@@ -20,8 +25,7 @@ ColumnPattern readColumnPattern(const tools::ControlItem& name, int32_t blockCou
   recio::open(kPatternUnit, name.view());
 
   // The first list belongs to whoever prepared the file; it is read only to pass over it.
-  recio::checkBound(listLength(blockCount), 0, kPassOverCapacity);
-  std::vector<int32_t> passedOver(listLength(blockCount));
+  std::vector<int32_t> passedOver(listLength(blockCount, kPassOverCapacity));
   recio::read(kPatternUnit, kList, {recio::Item::array(passedOver.data(), passedOver.size())});
 
   int32_t entries = 0;
@@ -30,13 +34,11 @@ ColumnPattern readColumnPattern(const tools::ControlItem& name, int32_t blockCou
 
   ColumnPattern pattern;
   pattern.columnCount = columnCount;
-  const size_t pointers = listLength(columnCount) + 1;
-  recio::checkBound(static_cast<long long>(pointers), 1, kPointerCapacity);
+  const size_t pointers = listLength(columnCount, kPointerCapacity - 1) + 1;
   pattern.columnPointers.resize(pointers);
   recio::read(kPatternUnit, kList, {recio::Item::array(pattern.columnPointers.data(), pointers)});
 
-  recio::checkBound(listLength(entries), 0, kRowListCapacity);
-  pattern.rowNumbers.resize(listLength(entries));
+  pattern.rowNumbers.resize(listLength(entries, kRowListCapacity));
   recio::read(kPatternUnit, kList, {recio::Item::array(pattern.rowNumbers.data(), pattern.rowNumbers.size())});
   recio::close(kPatternUnit);
   return pattern;

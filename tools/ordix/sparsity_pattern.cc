@@ -40,9 +40,9 @@ class MarkingMatrix {
 }  // namespace
 
 RowPattern transposePattern(const ColumnPattern& columns, int32_t rowCount) {
-  const int32_t columnCount = std::max<int32_t>(columns.columnCount, 0);
-  const int32_t rows = std::max<int32_t>(rowCount, 0);
-  // Both pointer lists hold count + 1 entries.
+  const int32_t columnCount = columns.columnCount;
+  const int32_t rows = rowCount;
+  // Both pointer lists hold count + 1 entries; a count below zero is outside them as one above.
   recio::checkBound(static_cast<long long>(columnCount) + 1, 1, kPointerCapacity);
   recio::checkBound(static_cast<long long>(rows) + 1, 1, kPointerCapacity);
   recio::checkBound(static_cast<long long>(columns.columnPointers.size()), columnCount + 1LL, kPointerCapacity);

@@ -8,7 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -125,8 +128,21 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
   std::string* sinks[2] = {&r.out, &r.err};
   int live = 2;
   char buf[65536];
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.timeoutSeconds);
   while (live > 0) {
-    if (poll(fds, 2, -1) < 0) continue;
+    int wait = -1;
+    if (limits.timeoutSeconds >= 0 && !r.timedOut) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      if (left <= 0) {
+        // The run waits for something that does not come: end it, its pipes close with it.
+        kill(pid, SIGKILL);
+        r.timedOut = true;
+      } else {
+        wait = static_cast<int>(left);
+      }
+    }
+    if (poll(fds, 2, wait) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
       if (fds[i].fd < 0 || fds[i].revents == 0) continue;
       ssize_t n = read(fds[i].fd, buf, sizeof buf);
@@ -148,6 +164,42 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
     r.signal = WTERMSIG(status);
   }
   return r;
+}
+
+FifoWriter::FifoWriter(const std::string& path, std::string content, int startAfterMs) {
+  if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    if (startAfterMs > 0) usleep(static_cast<useconds_t>(startAfterMs) * 1000);
+    const int fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    if (fd < 0) _exit(126);
+    size_t done = 0;
+    while (done < content.size()) {
+      const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+      if (n <= 0) _exit(125);
+      done += static_cast<size_t>(n);
+    }
+    close(fd);
+    _exit(0);
+  }
+}
+
+FifoWriter::~FifoWriter() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);  // not yet reaped, so the id is still this writer's
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
+                             const std::string& content, int writerAfterMs) {
+  unlink(dir.pathOf(name).c_str());
+  FifoWriter writer(dir.pathOf(name), content, writerAfterMs);
+  RunLimits limits;
+  limits.timeoutSeconds = 10;
+  return runProgram(program, dir, limits);
 }
 
 std::string programPath(const std::string& name, const std::string& fallback) {

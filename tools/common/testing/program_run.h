@@ -14,6 +14,7 @@ namespace tools::testing {
 struct RunResult {
   int exitStatus = -1;
   int signal = 0;
+  bool timedOut = false;  ///< the run was killed after its time limit
   std::string out;
   std::string err;
 };
@@ -22,6 +23,22 @@ struct RunResult {
 struct RunLimits {
   long long fileSizeBytes = -1;      ///< largest file size the tool may write (RLIMIT_FSIZE)
   long long addressSpaceBytes = -1;  ///< largest memory the tool may map (RLIMIT_AS)
+  int timeoutSeconds = -1;           ///< time after which the run is killed (a run that waits)
+};
+
+/// A named pipe in a working directory and a writer process that, `startAfterMs` milliseconds
+/// after it starts, opens the pipe (waiting for a reader), writes `content` and closes it. The
+/// writer is killed, if still there, when the object goes, so that a program that never opened
+/// the pipe leaves nothing behind.
+class FifoWriter {
+ public:
+  FifoWriter(const std::string& path, std::string content, int startAfterMs = 0);
+  ~FifoWriter();
+  FifoWriter(const FifoWriter&) = delete;
+  FifoWriter& operator=(const FifoWriter&) = delete;
+
+ private:
+  int pid_ = -1;
 };
 
 /// A fresh working directory, removed with everything in it when the object goes.
@@ -48,6 +65,12 @@ class WorkDir {
 
 /// Runs `program` (an absolute path) with no arguments in `dir`, standard input empty.
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits = {});
+
+/// Runs `program` in `dir` with its input `name` a named pipe that a writer fills with `content`
+/// (opening it `writerAfterMs` milliseconds after the start) and then closes; a run still going
+/// after 10 seconds is killed and reported as timed out.
+RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
+                             const std::string& content, int writerAfterMs = 0);
 
 /// The path of a built program: `$TOOLCHAIN_BIN_DIR/name` when the variable is set, else `fallback`.
 std::string programPath(const std::string& name, const std::string& fallback);
