@@ -52,6 +52,8 @@ bool valueHash(std::string_view value, const SynonymIndex* index, uint64_t& hash
 
 MatchKey bothWayMatchKey(const AttributeViews& record) {
   MatchKey key;
+  // Every template match may then end the run at a lookup: no pair may be skipped.
+  if (synonymTablesHoldOverlongList()) return key;
   const SynonymTable& table = valueSynonymTable();
   const SynonymIndex* index = table.count() > 0 ? &table.index() : nullptr;
   uint64_t hash = mix(static_cast<uint64_t>(record.count) + 0x51ed27);

@@ -69,6 +69,13 @@ const SynonymIndex& SynonymTable::index() const {
   return *index_;
 }
 
+bool synonymTablesHoldOverlongList() {
+  for (const SynonymTable* table : {&nameSynonymTable(), &valueSynonymTable()}) {
+    if (table->count() > 0 && table->index().hasOverlongList()) return true;
+  }
+  return false;
+}
+
 SpecialCharacterList& specialCharacters() {
   static SpecialCharacterList list;
   return list;

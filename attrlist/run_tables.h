@@ -90,6 +90,11 @@ SynonymTable& valueSynonymTable();
 /// The run's name-synonym table.
 SynonymTable& nameSynonymTable();
 
+/// True when the name-synonym or the value-synonym table holds a list of more than 100 items:
+/// a lookup that reaches it ends the run, so a search that skips lookups the scan would make
+/// could let a run succeed that the scan ends.
+bool synonymTablesHoldOverlongList();
+
 /// Counter bumped by every change of a run table; indexes compare it to know they are stale.
 uint64_t runTablesGeneration();
 /// Marks every index stale (called by each table change).

@@ -214,6 +214,72 @@ INSTANTIATE_TEST_SUITE_P(
                    section("<B(ode1)>", "<P(u),Q@(2)>"), 1}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
+// A name-synonym file whose first entry lists `items` names that no record uses, then one entry
+// per name the run's records use: every name is found before that first entry, except the part
+// after the last "*" of "U*V*W" (the parser looks up "V*W"), which template matches look up.
+std::vector<std::string> namesOverALongFirstEntry(int items) {
+  std::string first = "'<SINONIM(";
+  for (int i = 1; i <= items; ++i) first += (i > 1 ? ",n" : "n") + std::to_string(i);
+  std::vector<std::string> lines = {"4", "% # - @", first + ")>'"};
+  for (const char* names : {"NAME,N", "MAP_ADRES,MAP", "MOD_ADRES,MOD", "KIND,K", "GEN,GENE", "NOTE", "TYPE",
+                            "I", "R", "B", "J", "P", "E", "X", "V*W", "STROKA", "VMODEL", "C", "PC", "SH", "Z", "Str"})
+    lines.push_back(std::string("'<SINONIM(") + names + ")>'");
+  lines.push_back("'<SINONIM(++++)>'");
+  return lines;
+}
+
+struct LongListCase {
+  const char* name;
+  int items;  // of the name-synonym file's first entry
+  std::vector<std::string> first;
+  std::vector<std::string> second;
+  int status;
+  std::vector<std::string> blocks;  // first line of each written block
+};
+
+class LongSynonymList : public ::testing::TestWithParam<LongListCase> {};
+
+// A template match that looks a name up past a list of more than 100 items ends the run with the
+// capacity failure; comparing a block with a counted one, or finding its model product, must make
+// every match that trying the counted blocks and model products in order makes.
+TEST_P(LongSynonymList, EndsTheRunWhereTryingEveryRecordWould) {
+  const LongListCase& c = GetParam();
+  Description d = oneBlock(kBlock, {"'<GEN(g1),R(x)>'"}, twoSections(c.first, c.second));
+  d.files["namesyn.txt"] = namesOverALongFirstEntry(c.items);
+  // End-marker records whose only attribute is free: no product is matched against them.
+  d.files["init.txt"] = {"0.0 '<I@(++++)>'"};
+  d.files["print.txt"] = {"'<I@(++++)>'"};
+  WorkDir dir;
+  const RunResult r = run(d, dir);
+  ASSERT_EQ(r.status, c.status) << r.err;
+  std::vector<std::string> blocks;
+  for (const WrittenBlock& b : blocksOf(dir.read("model.txt"))) blocks.push_back(b.lines.front());
+  EXPECT_EQ(blocks, c.blocks);
+  if (c.status == 161) {
+    EXPECT_EQ(r.err, "recio: severe (161): Program Exception - array bounds exceeded\n");
+    EXPECT_FALSE(dir.exists("products.dat"));
+  }
+}
+
+const std::string kCounted1 = " /* block nomer=           1";
+const std::string kCounted2 = " /* block nomer=           2";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LongSynonymList,
+    ::testing::Values(
+        // The second block's product is compared with the first's: the match looks "W" up.
+        LongListCase{"FilterComparison", 101, section("<B(t1),J(1)>", "<P(y)>"),
+                     section("<B(t1),J(1)>", "<U*V*W(x)>"), 161, {kCounted1}},
+        // Equal products, constants that differ: only the filter compares constants.
+        LongListCase{"FilterComparesConstants", 101, section("<B(t1),J(1)>", "<P(y)>", "<K(c)>"),
+                     section("<B(t1),J(1)>", "<P(y)>", "<U*V*W(d)>"), 161, {kCounted1}},
+        // Other header keys: the filter makes no match, the model product search does.
+        LongListCase{"ModelProductSearch", 101, section("<B(t1),J(1)>", "<U*V*W(x)>"),
+                     section("<B(t1),J(2)>", "<P(y)>"), 161, {kCounted1}},
+        LongListCase{"HundredItemsAreReadWhole", 100, section("<B(t1),J(1)>", "<P(y)>"),
+                     section("<B(t1),J(1)>", "<U*V*W(x)>"), 0, {kCounted1, kCounted2}}),
+    [](const ::testing::TestParamInfo<LongListCase>& info) { return std::string(info.param.name); });
+
 struct AlleleCase {
   const char* name;
   std::string block;
