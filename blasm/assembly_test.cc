@@ -2,6 +2,7 @@
 // which blocks the duplicate filter drops, the allele-product variants, and the model text file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <vector>
@@ -157,11 +158,15 @@ std::vector<std::string> section(const std::string& header, const std::string& p
   return {" " + header, " " + products + ".", " <E(eeee)>.", " " + constant + ".", " " + value};
 }
 
+// A section without products and constants.
+std::vector<std::string> emptySection(const std::string& header) { return {" " + header, " .", " <E(eeee)>.", " .", " 0"}; }
+
 struct FilterCase {
   const char* name;
   std::vector<std::string> first;
   std::vector<std::string> second;
   int counted;
+  int modelProducts;  // records of the products file before its terminator
 };
 
 class Filter : public ::testing::TestWithParam<FilterCase> {};
@@ -174,44 +179,54 @@ TEST_P(Filter, DropsOnlyBlocksEqualToACountedOne) {
   const std::vector<WrittenBlock> blocks = blocksOf(dir.read("model.txt"));
   EXPECT_EQ(static_cast<int>(blocks.size()), c.counted);
   for (const WrittenBlock& b : blocks) EXPECT_TRUE(b.counted());
+  const std::string products = dir.read("products.dat");
+  ASSERT_NE(products.find("'<I(++++)>'  PRODUCTS\r\n"), std::string::npos) << products;
+  EXPECT_EQ(static_cast<int>(std::count(products.begin(), products.end(), '\n')) - 1, c.modelProducts) << products;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Filter,
     ::testing::Values(
-        FilterCase{"EqualBlockDropped", section("<B(ode1)>", "<P(u)>"), section("<B(ode1)>", "<P(u)>"), 1},
-        FilterCase{"OtherHeaderKeyKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode1),J(5)>", "<P(u)>"), 2},
-        FilterCase{"OtherTypeKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode2)>", "<P(u)>"), 2},
-        FilterCase{"OneProductMoreKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode1)>", "<P(u)><P(v)>"), 2},
-        FilterCase{"OtherProductKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode1)>", "<P(v)>"), 2},
+        FilterCase{"EqualBlockDropped", section("<B(ode1)>", "<P(u)>"), section("<B(ode1)>", "<P(u)>"), 1, 1},
+        FilterCase{"OtherHeaderKeyKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode1),J(5)>", "<P(u)>"), 2, 1},
+        FilterCase{"OtherTypeKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode2)>", "<P(u)>"), 2, 1},
+        FilterCase{"OneProductMoreKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode1)>", "<P(u)><P(v)>"), 2, 2},
+        FilterCase{"OtherProductKept", section("<B(ode1)>", "<P(u)>"), section("<B(ode1)>", "<P(v)>"), 2, 2},
         FilterCase{"ConstantsDifferingInValueOnlyDropped", section("<B(ode1)>", "<P(u)>", "<K(c)>", "1.0"),
-                   section("<B(ode1)>", "<P(u)>", "<K(c)>", "2.0"), 1},
+                   section("<B(ode1)>", "<P(u)>", "<K(c)>", "2.0"), 1, 1},
         FilterCase{"OtherConstantKept", section("<B(ode1)>", "<P(u)>", "<K(c)>"),
-                   section("<B(ode1)>", "<P(u)>", "<K(d)>"), 2},
+                   section("<B(ode1)>", "<P(u)>", "<K(d)>"), 2, 1},
         FilterCase{"SynonymousValuesAreEqual", section("<B(ode1)>", "<P(act)>"),
-                   section("<B(ode1)>", "<P(activator)>"), 1},
+                   section("<B(ode1)>", "<P(activator)>"), 1, 1},
         FilterCase{"VmodelDaKeepsAnEqualBlock", section("<B(ode1)>", "<P(u)>"),
-                   section("<B(ode1),VMODEL(da)>", "<P(u)>"), 2},
-        FilterCase{"VmodelNoDropsAnyBlock", section("<B(ode1)>", "<P(u)>"), section("<B(ode2),VMODEL(no)>", "<P(w)>"),
-                   1},
+                   section("<B(ode1),VMODEL(da)>", "<P(u)>"), 2, 1},
+        FilterCase{"VmodelNoDropsAnyBlock", section("<B(ode1)>", "<P(u)>"), section("<B(ode2),VMODEL(no)>", "<P(w)>"), 1, 1},
         FilterCase{"VmodelNoOnTheFirstBlockStillCountsIt", section("<B(ode1),VMODEL(no)>", "<P(u)>"),
-                   section("<B(ode1),VMODEL(no)>", "<P(w)>"), 1},
+                   section("<B(ode1),VMODEL(no)>", "<P(w)>"), 1, 1},
         FilterCase{"OtherVmodelValueCompares", section("<B(ode1)>", "<P(u)>"),
-                   section("<B(ode1),VMODEL(No)>", "<P(w)>"), 2},
+                   section("<B(ode1),VMODEL(No)>", "<P(w)>"), 2, 2},
         FilterCase{"CrosswiseProductsDroppedForTheSwapType", section("<B(<=>)>", "<P(u)><P(v)>"),
-                   section("<B(<=>)>", "<P(v)><P(u)>"), 1},
+                   section("<B(<=>)>", "<P(v)><P(u)>"), 1, 2},
         FilterCase{"CrosswiseProductsDroppedForTheOtherSwapType", section("<B(XY>W)>", "<P(u)><P(v)>"),
-                   section("<B(XY>W)>", "<P(v)><P(u)>"), 1},
+                   section("<B(XY>W)>", "<P(v)><P(u)>"), 1, 2},
         FilterCase{"CrosswiseProductsKeptForALongerType", section("<B(<=>x)>", "<P(u)><P(v)>"),
-                   section("<B(<=>x)>", "<P(v)><P(u)>"), 2},
+                   section("<B(<=>x)>", "<P(v)><P(u)>"), 2, 2},
         FilterCase{"SwapWithThreeProductsKeepsTheThirdInPlace", section("<B(<=>)>", "<P(u)><P(v)><P(w)>"),
-                   section("<B(<=>)>", "<P(u)><P(w)><P(v)>"), 2},
+                   section("<B(<=>)>", "<P(u)><P(w)><P(v)>"), 2, 3},
         FilterCase{"SwapIgnoresAFourthProduct", section("<B(<=>)>", "<P(u)><P(v)><P(w)><P(a)>"),
-                   section("<B(<=>)>", "<P(v)><P(u)><P(w)><P(b)>"), 1},
-        FilterCase{"SwapWithOneProductCompares", section("<B(<=>)>", "<P(u)>"), section("<B(<=>)>", "<P(v)>"), 2},
-        FilterCase{"SwapWithOneEqualProductDrops", section("<B(<=>)>", "<P(u)>"), section("<B(<=>)>", "<P(u)>"), 1},
+                   section("<B(<=>)>", "<P(v)><P(u)><P(w)><P(b)>"), 1, 4},
+        FilterCase{"SwapWithOneProductCompares", section("<B(<=>)>", "<P(u)>"), section("<B(<=>)>", "<P(v)>"), 2, 2},
+        FilterCase{"SwapWithOneEqualProductDrops", section("<B(<=>)>", "<P(u)>"), section("<B(<=>)>", "<P(u)>"), 1, 1},
         FilterCase{"FreeAttributesMatchAnything", section("<B(ode1)>", "<P(u),Q@(1)>"),
-                   section("<B(ode1)>", "<P(u),Q@(2)>"), 1}),
+                   section("<B(ode1)>", "<P(u),Q@(2)>"), 1, 1},
+        FilterCase{"EmptyBlockAfterABlockOfUnknownTypeKept", section("<B(t1)>", "<P(u)>"), emptySection("<B(t1)>"), 2,
+                   1},
+        FilterCase{"BlockEqualToOneWithAFreeAttributeDropped", section("<B(ode1)>", "<P(u),Q@(1)>"),
+                   section("<B(ode1)>", "<P(u)>"), 1, 1},
+        FilterCase{"BlockWithAFreeAttributeEqualToACountedOneDropped", section("<B(ode1)>", "<P(u)>"),
+                   section("<B(ode1)>", "<P(u),Q@(1)>"), 1, 1},
+        FilterCase{"ProductEqualToOneWithAFreeAttributeSharesItsModelProduct", section("<B(ode1),J(1)>", "<P(u),Q@(1)>"),
+                   section("<B(ode1),J(2)>", "<P(u)>"), 2, 1}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
 // A name-synonym file whose first entry lists `items` names that no record uses, then one entry
@@ -297,10 +312,16 @@ TEST_P(Alleles, OneVariantPerItemOfTheBlocksList) {
   WorkDir dir;
   const RunResult r = run(oneBlock(c.block, kGenes, tpl), dir);
   ASSERT_EQ(r.status, 0) << r.err;
+  // Per written block its product records, a template block's marked with "T ".
   std::vector<std::string> products;
   for (const WrittenBlock& b : blocksOf(dir.read("model.txt"))) {
-    const std::string line = b.line("{pp}");
-    products.push_back(line.substr(line.find('<')));
+    std::string records = b.templateBlock() ? "T" : "";
+    for (const std::string& line : b.lines) {
+      if (line.rfind("  {pp}", 0) != 0) continue;
+      if (!records.empty()) records += " ";
+      records += line.substr(line.find('<'));
+    }
+    products.push_back(records);
   }
   EXPECT_EQ(products, c.products);
 }
@@ -323,7 +344,18 @@ INSTANTIATE_TEST_SUITE_P(
         AlleleCase{"CMarkFillsAnInheritedPc", "'<NAME-(b),MAP-(gm.txt),MOD-(t.txt),PC-(a)>'", "<P(al),C(!)>",
                    "<E(eeee),PC(y)>", {"<KIND(gene),P(al),C(!),E(eeee),PC(a)>."}},
         AlleleCase{"PcMarkCountsWhenCHasNone", "'<NAME-(b),MAP-(gm.txt),MOD-(t.txt),PC-(a)>'", "<P(al),C(z),PC(!)>",
-                   "<E(eeee)>", {"<KIND(gene),P(al),C(z),PC(a),E(eeee)>."}}),
+                   "<E(eeee)>", {"<KIND(gene),P(al),C(z),PC(a),E(eeee)>."}},
+        AlleleCase{"MarkBetweenOtherCharacters", "'<NAME-(b),MAP-(gm.txt),MOD-(t.txt),PC-(a,b)>'", "<P(al),PC(x!y)>",
+                   "<E(eeee)>", {"<KIND(gene),P(al),PC(a),E(eeee)>.", "<KIND(gene),P(al),PC(b),E(eeee)>."}},
+        AlleleCase{"CMarkWithoutAnyPcTakesTheItem", "'<NAME-(b),MAP-(gm.txt),MOD-(t.txt),PC-(a)>'", "<P(al),C(!)>",
+                   "<E(eeee)>", {"<KIND(gene),P(al),C(a),E(eeee)>."}},
+        AlleleCase{"OnlyTheMarkedProductTakesTheItem", "'<NAME-(b),MAP-(gm.txt),MOD-(t.txt),PC-(a)>'",
+                   "<P(p1),PC(z)><P(p2),PC(!)>", "<E(eeee)>",
+                   {"<KIND(gene),P(p1),PC(z),E(eeee)>; <KIND(gene),P(p2),PC(a),E(eeee)>."}},
+        AlleleCase{"ExtensionShMarkMakesTemplateBlocks", "'<NAME-(b),MAP-(gm.txt),MOD-(t.txt),PC-(a)>'",
+                   "<P(al),PC(!)>", "<E(eeee),SH(x!)>", {"T <KIND(gene),P(al),PC(a),E(eeee),SH(x!)>."}},
+        AlleleCase{"ExtensionShMarkWithoutAllelesMakesATemplateBlock", kBlock, "<P(t)>", "<E(eeee),SH(x!)>",
+                   {"T <NAME(b),MAP_ADRES(gm.txt),MOD_ADRES(t.txt),KIND(gene),P(t),E(eeee),SH(x!)>."}}),
     [](const ::testing::TestParamInfo<AlleleCase>& info) { return std::string(info.param.name); });
 
 TEST(Alleles, EqualVariantsAreFilteredAndTemplateVariantsNotCounted) {
