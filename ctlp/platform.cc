@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "program_lookup.h"
+
 extern char** environ;
 
 namespace ctlp {
@@ -58,23 +60,15 @@ bool WriteAll(int fd, const char* data, std::size_t size) {
 // starts get the default back.
 posix_spawnattr_t* g_child_attributes = nullptr;
 
-// Starts the child: a path with a slash is taken as it stands; a bare name is the file of that
-// name in the working directory when there is one, else it is looked up along PATH.
+// Starts the child from the file the shared lookup finds: a path with a slash as it stands; a
+// bare name in the working directory first, then along PATH.
 int Spawn(const std::string& path, pid_t& child) {
-  std::string program = path;
-  bool search_path = false;
-  if (path.find('/') == std::string::npos) {
-    if (IsRegularFile(path))
-      program = "./" + path;
-    else
-      search_path = true;
-  }
+  const std::string program = tools::locateProgram(path);
+  if (program.empty()) return ENOENT;
   std::vector<char> argv0(path.begin(), path.end());
   argv0.push_back('\0');
   char* argv[] = {argv0.data(), nullptr};
-  return search_path
-             ? ::posix_spawnp(&child, program.c_str(), nullptr, g_child_attributes, argv, environ)
-             : ::posix_spawn(&child, program.c_str(), nullptr, g_child_attributes, argv, environ);
+  return ::posix_spawn(&child, program.c_str(), nullptr, g_child_attributes, argv, environ);
 }
 
 }  // namespace

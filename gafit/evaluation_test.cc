@@ -124,8 +124,12 @@ TEST_F(EvaluationTest, ModelRunReportsExecFailure) {
   ModelRunOutcome missing = runModelProgram(dir.file("nothing"));
   EXPECT_FALSE(missing.started);
   EXPECT_EQ(missing.error, ENOENT);
-  ModelRunOutcome noPathSearch = runModelProgram("true");  // Not looked up along PATH.
-  EXPECT_FALSE(noPathSearch.started);
+  // A name without a slash that is not in the working directory is looked up along PATH.
+  ModelRunOutcome onPath = runModelProgram("true");
+  EXPECT_TRUE(onPath.started);
+  ModelRunOutcome nowhere = runModelProgram("no-such-model-anywhere");
+  EXPECT_FALSE(nowhere.started);
+  EXPECT_EQ(nowhere.error, ENOENT);
 }
 
 TEST_F(EvaluationTest, ModelStartsWithTheDefaultFileSizeSignal) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -377,6 +378,32 @@ TEST_F(GafitEndToEnd, ProgramThatCannotBeStartedScoresTheWorstValue) {
   EXPECT_EQ(std::count(out.begin(), out.end(), "====Configuration===="), 1);
   EXPECT_EQ(out.back(), "0\t\t-1e+21");
   EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
+}
+
+// A model-run program named without a slash: the file of that name in the working directory,
+// else the first along PATH; the program's own directory is put on PATH for the run.
+TEST_F(GafitEndToEnd, ProgramWithoutASlashIsFoundInTheWorkingDirectoryThenAlongPath) {
+  const std::string modelDir = kModel.substr(0, kModel.rfind('/'));
+  const std::string modelName = kModel.substr(kModel.rfind('/') + 1);
+  const char* oldPath = std::getenv("PATH");
+  const std::string restore = oldPath ? oldPath : "";
+  setenv("PATH", (modelDir + ":" + restore).c_str(), 1);
+  identityProblem();
+  GafitRun onPath = gafit(options({"simprg", modelName, "seed", "5", "popsize", "2", "iter", "1"}));
+  EXPECT_EQ(onPath.status, 0) << onPath.err;
+  EXPECT_EQ(modelRuns(), expectedRuns(2, 1, 0.6, 0.1));
+  // A program of that name in the working directory comes first.
+  dir.write(modelName, "#!/bin/sh\necho here >> here.log\n", true);
+  GafitRun here = gafit(options({"simprg", modelName, "seed", "5", "popsize", "2", "iter", "0"}));
+  EXPECT_EQ(here.status, 2);
+  EXPECT_EQ(lines(dir.read("here.log")).size(), 2u);
+  EXPECT_EQ(modelRuns(), expectedRuns(2, 1, 0.6, 0.1)) << "the program along PATH did not run";
+  // Found nowhere: refused at start.
+  GafitRun nowhere = gafit(options({"simprg", "no-such-model-anywhere"}));
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_EQ(nowhere.err, "gafit: model-run program 'no-such-model-anywhere' is not executable\n");
+  if (oldPath) setenv("PATH", restore.c_str(), 1);
+  else unsetenv("PATH");
 }
 
 TEST_F(GafitEndToEnd, RefusalsAtStart) {

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "program_lookup.h"
+
 extern char** environ;
 
 namespace gafit {
@@ -61,8 +63,13 @@ ModelRunOutcome runModelProgram(const std::string& path) {
   // posix_spawn starts the child without copying this process and returns the exec error itself
   // (the failed child has then ended with status 127 and been waited for).
   static const SpawnSettings settings;
+  const std::string program = tools::locateProgram(path);
+  if (program.empty()) {
+    outcome.error = ENOENT;
+    return outcome;
+  }
   outcome.error =
-      posix_spawn(&child, path.c_str(), nullptr, settings.attributes(), arguments, environ);
+      posix_spawn(&child, program.c_str(), nullptr, settings.attributes(), arguments, environ);
   if (outcome.error != 0) return outcome;
   waitForChild(child);
   outcome.started = true;

@@ -12,9 +12,10 @@ struct ModelRunOutcome {
   int error = 0;         ///< errno of the failed start or exec when not started.
 };
 
-/// Flushes the console streams and starts the program at `path` with posix_spawn, with an empty
-/// argument 0 and no other argument (no shell, no search along PATH), in this working directory
-/// and environment; waits for it. Its exit status is not looked at. An exec failure comes back as
+/// Flushes the console streams and starts the program `path` with posix_spawn, with an empty
+/// argument 0 and no other argument (no shell), in this working directory and environment; waits
+/// for it. A name without a slash is found as tools::locateProgram finds it: in the working
+/// directory first, then along PATH. Its exit status is not looked at. An exec failure comes back as
 /// the error; the failed child has ended with status 127 without running any exit handler. The
 /// program starts with the file-size signal at its default, whatever this process does with it.
 ModelRunOutcome runModelProgram(const std::string& path);

@@ -7,6 +7,7 @@
 
 #include "evaluation.h"
 #include "operator_words.h"
+#include "program_lookup.h"
 
 namespace gafit {
 
@@ -19,7 +20,7 @@ bool isExecutableFile(const std::string& path) {
 std::string startupRefusal(const GaulConfiguration& config) {
   if (!config.refusal().empty()) return config.refusal();
   if (config.modelRunPath.empty()) return "option simprg is required";
-  if (!isExecutableFile(config.modelRunPath)) {
+  if (!isExecutableFile(tools::locateProgram(config.modelRunPath))) {
     return "model-run program '" + config.modelRunPath + "' is not executable";
   }
   const std::pair<const char*, const std::string*> files[] = {

@@ -1,0 +1,33 @@
+#include "program_lookup.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace tools {
+namespace {
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+std::string locateProgram(const std::string& name) {
+  if (name.empty() || name.find('/') != std::string::npos) return name;
+  if (isRegularFile(name)) return "./" + name;
+  const char* variable = std::getenv("PATH");
+  const std::string path = variable ? variable : "/bin:/usr/bin";
+  for (size_t from = 0;;) {
+    const size_t end = path.find(':', from);
+    std::string directory = path.substr(from, end == std::string::npos ? end : end - from);
+    const std::string candidate = (directory.empty() ? "." : directory) + "/" + name;
+    if (isRegularFile(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+    if (end == std::string::npos) return "";
+    from = end + 1;
+  }
+}
+
+}  // namespace tools
