@@ -180,6 +180,31 @@ TEST(CofillRun, AnOverrideFileFromAPipeIsReadToItsEndMarker) {
   }
 }
 
+TEST(CofillRun, AValueSynonymListOfMoreThanOneHundredItemsEndsTheRunAsMatchingEveryConstantDoes) {
+  // The long list is the first entry, so a lookup that finds no later group reaches it. The
+  // override names "kone", which falls in the group of k1; matching it against the constant
+  // "zz" looks "zz" up, reaches the long list and ends the run with the capacity failure, even
+  // though no item of "zz" could ever equal "kone".
+  WorkDir dir;
+  writeFixture(dir);
+  std::string longList = "'<SINONIM(";
+  for (int i = 0; i < 101; ++i) longList += i ? ",w" + std::to_string(i) : "w0";
+  dir.write("values.syn", longList + ")>'\n'<SINONIM(k1,kone)>'\n'<I(++++)>'\n");
+  const std::string constants =
+      " 1.0 '<NAME(kone),B(7)>'\r\n"
+      " 2.0 '<NAME(zz),B(8)>'\r\n"
+      "  0.0   '<I(++++)>' CONSTANTS\r\n";
+  dir.write("const.dat", constants);
+  dir.write("ext.par", parameters(2));
+  dir.write("over.dat", "10.0 '<NAME(kone)>'\n20.0 '<I(++++)>'\n");
+  RunResult r = tools::testing::runProgram(cofillPath(), dir);
+  EXPECT_EQ(r.exitStatus, 161) << r.err;
+  EXPECT_EQ(firstLine(r.err), "recio: severe (161): Program Exception - array bounds exceeded\n");
+  EXPECT_EQ(r.out, echoes("<da>", "<da>"));
+  EXPECT_EQ(dir.read("const.dat"), constants);
+  EXPECT_EQ(dir.read("over.lst"), fileLines({" 0.100000000000000E+02 '<NAME(kone)>'     {in}"}));
+}
+
 TEST(CofillRun, StopFlagNoLeavesEverythingAsItWas) {
   for (const char* flag : {"<no>", "<no>stop"}) {
     WorkDir dir;

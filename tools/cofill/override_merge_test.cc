@@ -2,9 +2,15 @@
 // changes an answer of matching every constant.
 #include "override_merge.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "attr_test_util.h"
 #include "run_tables.h"
@@ -45,6 +51,8 @@ const std::initializer_list<std::string_view> kConstants = {
     "<NAME(k7),B(7,8)>",          // 10: two items
     "<%NAME(k8),B(10)>",          // 11: special character in the name
     "<NAME(z*),B(11)>",           // 12: wildcard value in no group
+    "<NAME(rliibcnw),B(12)>",     // 13 and 14: two items of one 32-bit hash
+    "<NAME(nzseahli),B(12)>",     // 14
 };
 
 TEST_F(OverrideMergeTest, ConstantsTakeTheValuesOfTheRecordsThatMatchThem) {
@@ -53,7 +61,7 @@ TEST_F(OverrideMergeTest, ConstantsTakeTheValuesOfTheRecordsThatMatchThem) {
     const char* override;
     std::vector<int32_t> matched;
   };
-  const std::vector<int32_t> kAllButTilde = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12};
+  const std::vector<int32_t> kAllButTilde = {1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
   const Case cases[] = {
       {"<NAME(k1)>", {1, 3, 5}},
       {"<B(7)>", {1, 2, 6, 7}},
@@ -70,6 +78,10 @@ TEST_F(OverrideMergeTest, ConstantsTakeTheValuesOfTheRecordsThatMatchThem) {
       {"<NAME(zeta)>", {12}},
       {"<NAME(none)>", {}},
       {"<Q(k1)>", {}},
+      {"<NAME(rliibcnw)>", {13}},
+      {"<NAME(nzseahli)>", {14}},
+      {"<NAME(nzse*)>", {14}},
+      {"<NAME(rlii?cnw),B(12)>", {13}},
   };
   for (const Case& c : cases) {
     std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
@@ -94,7 +106,32 @@ TEST_F(OverrideMergeTest, TheLaterRecordWinsAndOnlyTheCountIsMerged) {
   merge.apply(parse("<B(7)>"), 3.0);
   merge.apply(parse("<NAME(*)>"), 5.0);
   merge.apply(parse("<B(7,8)>"), 4.0);
-  EXPECT_EQ(values, (std::vector<double>{5.0, 5.0, 5.0, 0.0, 5.0, 4.0, 5.0, 5.0, 5.0, 4.0, 0.0, 0.0}));
+  EXPECT_EQ(values, (std::vector<double>{5.0, 5.0, 5.0, 0.0, 5.0, 4.0, 5.0, 5.0, 5.0, 4.0, 0.0, 0.0, 0.0, 0.0}));
+}
+
+TEST_F(OverrideMergeTest, TheFirstAndLastConstantsAreReachedWhateverTheirCount) {
+  // The index packs a constant's number into as few bits as the count needs, so counts at and
+  // around the powers of two decide whether the last constant is still found. Each count runs
+  // the same three overrides: every constant through a wildcard with a four-character prefix,
+  // then the last and the first constant by name.
+  for (int32_t count : {1, 2, 3, 4, 5, 7, 8, 15, 16, 17, 31, 32, 63, 64, 127, 128, 255, 256, 511, 512, 999}) {
+    SCOPED_TRACE("count " + std::to_string(count));
+    store.clear();
+    for (int32_t j = 1; j <= count; ++j) store.append(parse("<NAME(cnst" + std::to_string(j) + "),B(7)>"));
+    std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
+    OverrideMerge a(store, count, indexed);
+    OverrideMerge b(store, count, everyOne);
+    const std::string overrides[] = {"<NAME(cnst*)>", "<NAME(cnst" + std::to_string(count) + ")>", "<NAME(cnst1)>"};
+    for (size_t k = 0; k < 3; ++k) {
+      a.apply(parse(overrides[k]), static_cast<double>(k + 1));
+      b.applyToEveryConstant(parse(overrides[k]), static_cast<double>(k + 1));
+    }
+    std::vector<double> expected(static_cast<size_t>(count), 1.0);
+    expected.back() = 2.0;
+    expected.front() = 3.0;
+    EXPECT_EQ(indexed, expected);
+    EXPECT_EQ(everyOne, expected);
+  }
 }
 
 TEST_F(OverrideMergeTest, TheIndexLooksUpNoValueSynonymThatTheMatchingNeverReaches) {
@@ -119,55 +156,126 @@ TEST_F(OverrideMergeTest, TheIndexLooksUpNoValueSynonymThatTheMatchingNeverReach
               "array bounds exceeded");
 }
 
+// How applying one override record ends: the exit status (0 when the run goes on) and the
+// values it leaves (empty after an end). Run in a child process, since a lookup that reaches a
+// synonym list of more than 100 items ends the process with the capacity failure.
+struct Outcome {
+  int status = -1;
+  std::vector<double> values;
+};
+
+template <typename Apply>
+Outcome outcomeOf(const std::vector<double>& values, Apply&& apply) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, 2);  // the capacity failure's line
+    apply();
+    const char* bytes = reinterpret_cast<const char*>(values.data());
+    for (size_t left = values.size() * sizeof(double); left > 0;) {
+      const ssize_t n = write(fds[1], bytes, left);
+      if (n <= 0) _exit(100);
+      bytes += n;
+      left -= static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  Outcome out;
+  std::string bytes;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (out.status == 0) {
+    out.values.resize(bytes.size() / sizeof(double));
+    std::memcpy(out.values.data(), bytes.data(), out.values.size() * sizeof(double));
+  }
+  return out;
+}
+
 TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords) {
   // Records built from small alphabets of names and values, so that synonyms, wildcards, marks
   // and empty values meet in many combinations. Each value-synonym table takes the index down
   // another road: a wildcard item sends every value item to the synonym lookup, a table of plain
   // items lets the index tell most items from their hashes alone, and without a table every
-  // item stands for itself.
-  auto fillValueSynonyms = [](int table) {
-    attrlist::SynonymTable& values = attrlist::valueSynonymTable();
-    if (table == 0) attrlist::fillSynonymTable(values, {"<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>"});
-    if (table == 1) {
-      attrlist::fillSynonymTable(values, {"<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"});
-    }
-    if (table == 2) attrlist::fillSynonymTable(values, {});
+  // item stands for itself. The last two tables begin with a list of more than 100 items, which
+  // every lookup that finds no later group reaches (of "k2" here): there the index must end the
+  // run exactly when matching every constant does, and otherwise give the same values.
+  std::string longList = "<SINONIM(";
+  for (int i = 0; i < 101; ++i) longList += i ? ",w" + std::to_string(i) : "w0";
+  longList += ")>";
+  const std::vector<std::vector<std::string>> tables = {
+      {"<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>"},
+      {"<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"},
+      {},
+      {longList, "<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"},
+      {longList, "<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>", "<SINONIM(7,seven,x)>"},
   };
   const char* names[] = {"NAME", "N", "B", "BLOCK", "|*B", "@B", "%NAME", "C", "~T"};
   const char* values[] = {"k1",  "kone", "k2", "k*", "k?", "degr", "deg5", "", "z*",
                           "k1,k2", "*", "7", "x", "seven", "deg*", "?1", "kon*"};
   const uint32_t valueCount = sizeof(values) / sizeof(values[0]);
-  for (int table = 0; table < 3; ++table) {
-    SCOPED_TRACE("value-synonym table " + std::to_string(table));
-    fillValueSynonyms(table);
-    store.clear();
-    uint32_t seed = 12345;
-    auto next = [&seed](uint32_t n) {
-      seed = seed * 1103515245u + 12345u;
-      return (seed >> 16) % n;
-    };
-    auto record = [&](bool allowTilde) {
-      std::string r = "<";
-      const uint32_t n = 1 + next(3);
-      for (uint32_t a = 0; a < n; ++a) {
-        std::string name = names[next(allowTilde ? 9 : 8)];
-        r += (a ? "," : "") + name + "(" + values[next(valueCount)] + ")";
-      }
-      return r + ">";
-    };
-    for (int k = 0; k < 400; ++k) store.append(parse(record(true)));
-    std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
-    OverrideMerge a(store, store.size(), indexed);
-    OverrideMerge b(store, store.size(), everyOne);
-    for (int k = 1; k <= 300; ++k) {
-      const PackedList pattern = parse(record(false));
-      a.apply(pattern, k);
-      b.applyToEveryConstant(pattern, k);
-      ASSERT_EQ(indexed, everyOne) << "after override " << k;
-    }
+  for (size_t table = 0; table < tables.size(); ++table) {
+    const bool overlong = table >= 3;
+    attrlist::fillSynonymTable(attrlist::valueSynonymTable(), tables[table]);
+    // Small counts meet the index's bounds; the large one fills its lists. A run that may end is
+    // tried in a child process per override, so it keeps to small counts.
+    const std::vector<int> counts = overlong ? std::vector<int>{1, 2, 3, 4, 7, 8, 40} : std::vector<int>{1, 2, 3, 4, 7, 8, 400};
     int changed = 0;
-    for (double v : indexed) changed += v != 0.0;
-    EXPECT_GT(changed, 50);  // the generated overrides do reach constants
+    int ended = 0;
+    for (int count : counts) {
+      SCOPED_TRACE("value-synonym table " + std::to_string(table) + ", " + std::to_string(count) + " constants");
+      store.clear();
+      uint32_t seed = 12345u + static_cast<uint32_t>(count);
+      auto next = [&seed](uint32_t n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) % n;
+      };
+      auto record = [&](bool allowTilde) {
+        std::string r = "<";
+        const uint32_t n = 1 + next(3);
+        for (uint32_t a = 0; a < n; ++a) {
+          std::string name = names[next(allowTilde ? 9 : 8)];
+          r += (a ? "," : "") + name + "(" + values[next(valueCount)] + ")";
+        }
+        return r + ">";
+      };
+      for (int k = 0; k < count; ++k) store.append(parse(record(true)));
+      std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
+      OverrideMerge a(store, store.size(), indexed);
+      OverrideMerge b(store, store.size(), everyOne);
+      const int overrides = overlong ? 30 : 300;
+      for (int k = 1; k <= overrides; ++k) {
+        const PackedList pattern = parse(record(false));
+        if (overlong) {
+          const Outcome viaIndex = outcomeOf(indexed, [&] { a.apply(pattern, k); });
+          const Outcome viaEvery = outcomeOf(everyOne, [&] { b.applyToEveryConstant(pattern, k); });
+          ASSERT_EQ(viaIndex.status, viaEvery.status) << "override " << k;
+          ASSERT_EQ(viaIndex.values, viaEvery.values) << "override " << k;
+          if (viaEvery.status != 0) {
+            ASSERT_EQ(viaEvery.status, 161);
+            ++ended;
+            continue;
+          }
+        }
+        a.apply(pattern, k);
+        b.applyToEveryConstant(pattern, k);
+        ASSERT_EQ(indexed, everyOne) << "after override " << k;
+      }
+      for (double v : indexed) changed += v != 0.0;
+    }
+    SCOPED_TRACE("value-synonym table " + std::to_string(table));
+    EXPECT_GT(changed, overlong ? 5 : 50);  // the generated overrides do reach constants
+    if (overlong) {
+      EXPECT_GT(ended, 5);  // and some end the run
+    }
   }
 }
 
