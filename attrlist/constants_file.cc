@@ -24,13 +24,16 @@ namespace {
 std::string resolvedName(std::string_view name);
 
 // Makes room in `store` and `values` for the constants of a file of `bytes` bytes, so that
-// reading them moves nothing already stored: room for a value line per 32 bytes and an
-// attribute per 12, which model files seldom pass. Reading past these estimates still works,
-// it only moves the stores as they grow.
+// reading them moves nothing already stored: room for a value line per 32 bytes, which model
+// files seldom pass, and an attribute per 3, the fewest characters an attribute takes ("a()").
+// A table that moved as it grew would hold its old and new copies at once, and the table of
+// attribute lengths is the largest of a file of many short attributes. Room is only reserved:
+// memory is taken as the entries arrive. Reading past these estimates still works, it only moves
+// the stores as they grow.
 void reserveForFile(int64_t bytes, RecordStore& store, std::vector<double>& values) {
   const int64_t lines = bytes / 32 + 16;
   const int32_t entries = static_cast<int32_t>(std::min<int64_t>(lines, store.maxEntries()));
-  store.reserve(entries, static_cast<int32_t>(std::min<int64_t>(bytes / 12 + 16, store.maxAttributes())),
+  store.reserve(entries, static_cast<int32_t>(std::min<int64_t>(bytes / 3 + 16, store.maxAttributes())),
                 static_cast<int32_t>(std::min<int64_t>(bytes, store.maxCharacters())));
   values.reserve(values.size() + static_cast<size_t>(entries));
 }

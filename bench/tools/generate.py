@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Writes the input files of a timed run of cofill, mezur or ordix into a working directory.
 
-    generate.py cofill DIR [CONSTANTS [OVERRIDES]]
+    generate.py cofill DIR [CONSTANTS [OVERRIDES [ATTRIBUTES]]]
     generate.py mezur  DIR [CONSTANTS]
     generate.py ordix  DIR [ENTRIES [ROWS [COLUMNS]]]
 
 cofill and mezur get a name-synonym table of 999 groups (and cofill a value-synonym table); the
 constants are spread over blocks of every type code; cofill's override records each name one
-constant, a block, or a group of constants through a wildcard.
+constant, a block, or a group of constants through a wildcard. A cofill constant has 4 attributes
+unless ATTRIBUTES asks for more (at most 100): the others are short attributes whose values hold
+one item each, so that the index holds one item per attribute.
 """
 import os
 import random
@@ -33,13 +35,26 @@ def common_files(directory, with_values):
         write(directory, "values.syn", "\n".join(values) + "\n")
 
 
-def constants_file(count, blocks):
+ALNUM = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+LETTERS = "abcdefghijklmnopqrstuvwxyzACDEFGHIJLMOPQRSUVWXYZ"  # none of the names B, K, N, T
+
+
+def extra_attributes(i, extra):
+    # One-letter names other than those of the first four attributes; every other value is empty
+    # and the rest are one-character items, so that 100 attributes fit a record's 480 characters
+    # and an item lies in many constants.
+    return "".join(",%s(%s)" % (LETTERS[a % len(LETTERS)], ALNUM[(i * 7 + a * 13) % 62] if a % 2 == 0 else "")
+                   for a in range(extra))
+
+
+def constants_file(count, blocks, attributes=4):
     lines = []
     per_block = count // blocks
     for i in range(count):
         block = min(i // per_block, blocks - 1) + 1
-        lines.append(" %.15E '<N(c%d),BLOCK(%d),K(v%d),%%T%d(x)>'" % (random.uniform(0.1, 10), i + 1, block,
-                                                                     i % 499 + 1, i % 7))
+        lines.append(" %.15E '<N(c%d),BLOCK(%d),K(v%d),%%T%d(x)%s>'" % (random.uniform(0.1, 10), i + 1, block,
+                                                                       i % 499 + 1, i % 7,
+                                                                       extra_attributes(i, attributes - 4)))
     lines.append("  0.0   '<I(++++)>' CONSTANTS")
     return "\r\n".join(lines) + "\r\n"
 
@@ -58,13 +73,13 @@ def int_list(label, values, width):
     return "\n".join(out) + "\n"
 
 
-def cofill(directory, count=149999, overrides=300):
+def cofill(directory, count=149999, overrides=300, attributes=4):
     common_files(directory, True)
     blocks = 1000
     write(directory, "FILE_N3_.MOD", "'u'\n'ext.par'\n's'\n'p'\n'const.dat'\n'x'\n'c'\n'r'\n'y'\n"
                                      "'over.dat' '<da>' 'over.lst' '<da>'\n")
     write(directory, "ext.par", extended_parameters(blocks, 0, 0, count, "1.0"))
-    write(directory, "const.dat", constants_file(count, blocks))
+    write(directory, "const.dat", constants_file(count, blocks, attributes))
     lines = []
     for k in range(overrides):
         kind = k % 10

@@ -1,15 +1,20 @@
-// The constants of each plain value item, in one array of 64-bit pairs sorted once: the item's
-// first four characters in the high half, then as many bits of a hash of the item as the
-// constant numbers leave free, then the constant. The constants of one item are found by the
-// item's characters and hash, those of all items with a given beginning by the first half. Items
-// whose first characters and hash bits agree share one list; that only adds candidates, which
-// the template match then refuses, so a list never misses a constant of its item.
+// The constants of each plain value item. An item's key is its first four characters in the
+// high half of 48 bits and 16 bits of a hash of the item below them. The constants are taken in
+// spans of at most 65,536 numbers: the pairs of key and constant of one span are sorted in a
+// buffer, and then kept as the span's distinct keys, each with its constants as 2-byte offsets
+// from the span's first number. So the lists cost about 2 bytes per item of a constant, and the
+// buffer holds no more than one span's pairs, whatever the number of attributes.
+// The constants of one item are found by the item's characters and hash, those of all items with
+// a given beginning by the first half. Items whose first characters and hash bits agree share
+// one list; that only adds candidates, which the template match then refuses, so a list never
+// misses a constant of its item.
 #ifndef TOOLS_COFILL_CONSTANT_LISTS_H_
 #define TOOLS_COFILL_CONSTANT_LISTS_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "large_pages.h"
 
@@ -17,29 +22,41 @@ namespace cofill {
 
 class ConstantLists {
  public:
-  /// Constants of consecutive pairs: of one item ascending, of several items by item first.
+  /// Constants of a run of offsets per span, spans ascending: of one item ascending, of
+  /// several items by item first within a span.
   class List {
    public:
-    List() = default;
-    List(const uint64_t* begin, const uint64_t* end, uint64_t constantMask)
-        : begin_(begin), end_(end), constantMask_(constantMask) {}
-    size_t size() const { return static_cast<size_t>(end_ - begin_); }
-    int32_t operator[](size_t i) const { return static_cast<int32_t>(begin_[i] & constantMask_); }
+    size_t size() const { return size_; }
+    /// Calls `f(j)` for each constant in the list's order.
+    template <typename F>
+    void forEach(F&& f) const {
+      for (const Segment& s : segments_) {
+        for (const uint16_t* p = s.begin; p != s.end; ++p) f(s.base + static_cast<int32_t>(*p));
+      }
+    }
 
    private:
-    const uint64_t* begin_ = nullptr;
-    const uint64_t* end_ = nullptr;
-    uint64_t constantMask_ = 0;
+    friend class ConstantLists;
+    struct Segment {
+      const uint16_t* begin;
+      const uint16_t* end;
+      int32_t base;  // the span's first constant number
+    };
+    std::vector<Segment> segments_;
+    size_t size_ = 0;
   };
 
-  /// Lists for constants 1 to `count`, with room for `expected` pairs before the array moves.
-  ConstantLists(int32_t count, size_t expected);
+  /// Lists with room for `expected` pairs of key and constant before the offsets move.
+  explicit ConstantLists(size_t expected);
 
   /// Adds constant `j` to the list of the plain item `item` whose textHash is `hash`; constants
   /// are added in ascending order.
-  void add(std::string_view item, uint32_t hash, int32_t j) { pairs_.push_back(keyOf(item, hash) | static_cast<uint32_t>(j)); }
-  /// Sorts the pairs (keeping the constants' order) and drops repeated pairs; call once, after
-  /// the last add and before the first find.
+  void add(std::string_view item, uint32_t hash, int32_t j) {
+    if (j != constant_) startConstant(j);
+    buffer_.push_back(keyOf(item, hash) | static_cast<uint64_t>(j - spanBase_));
+  }
+  /// Sorts the last span's pairs into the lists; call once, after the last add and before the
+  /// first find.
   void finish();
 
   /// The constants of the plain item `item` whose textHash is `hash`.
@@ -57,15 +74,37 @@ class ConstantLists {
     return key;
   }
 
+  /// Most constant numbers one span holds: its offsets are 2-byte numbers.
+  static constexpr int32_t kSpan = 1 << 16;
+
  private:
-  uint64_t keyOf(std::string_view item, uint32_t hash) const {
-    return (uint64_t{leadingKey(item)} << 32) | ((uint64_t{hash} << constantBits_) & 0xFFFFFFFFu & ~constantMask_);
+  static constexpr int kOffsetBits = 16;
+  static constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
+  struct Span {
+    size_t firstKey;  // its keys are keys_[firstKey] up to the next span's first key
+    int32_t base;     // its first constant number
+  };
+
+  static uint64_t keyOf(std::string_view item, uint32_t hash) {
+    return (uint64_t{leadingKey(item)} << 32) | (uint64_t{hash >> 16} << kOffsetBits);
   }
+  /// Ends the pairs of the constant before `j`, and the span when `j` or the buffer is past it.
+  void startConstant(int32_t j);
+  /// Keeps the pairs of the constant last added once each.
+  void dropRepeatsOfConstant();
+  /// Sorts the buffer into the span's keys and offsets and empties it.
+  void endSpan();
+  /// The constants of the keys from `first` to `last` (offsets masked off) of every span.
   List between(uint64_t first, uint64_t last) const;
 
-  int constantBits_;       // bits of a constant number
-  uint64_t constantMask_;  // (1 << constantBits_) - 1
-  attrlist::LargeVector<uint64_t> pairs_;
+  attrlist::LargeVector<uint64_t> buffer_;  // pairs of the open span: key above, offset below
+  attrlist::LargeVector<uint64_t> keys_;     // per span its distinct keys, ascending
+  attrlist::LargeVector<uint32_t> starts_;   // per key where its offsets begin, and one end
+  attrlist::LargeVector<uint16_t> offsets_;  // per key its constants' offsets, ascending
+  std::vector<Span> spans_;
+  int32_t spanBase_ = 1;      // first constant number of the open span
+  int32_t constant_ = 0;      // the constant last added
+  size_t constantStart_ = 0;  // where its pairs begin in the buffer
 };
 
 }  // namespace cofill

@@ -20,12 +20,13 @@ using attrlist::textHash;
 
 std::vector<int32_t> constantsOf(const ConstantLists::List& list) {
   std::vector<int32_t> out;
-  for (size_t i = 0; i < list.size(); ++i) out.push_back(list[i]);
+  list.forEach([&out](int32_t j) { out.push_back(j); });
+  EXPECT_EQ(out.size(), list.size());
   return out;
 }
 
 TEST(ConstantListsTest, ListsAreAscendingWithoutRepeatsAndItemsAreSeparate) {
-  ConstantLists lists(5, 4);  // grows past the room reserved
+  ConstantLists lists(4);  // grows past the room reserved
   const auto add = [&lists](std::string_view item, int32_t j) { lists.add(item, textHash(item), j); };
   add("k1", 1);
   add("zeta", 1);
@@ -47,6 +48,36 @@ TEST(ConstantListsTest, ListsAreAscendingWithoutRepeatsAndItemsAreSeparate) {
   EXPECT_EQ(constantsOf(lists.findLeading(0, 0xFFFFFFFFu)).size(), 7u);
 }
 
+TEST(ConstantListsTest, EveryConstantIsFoundAcrossTheSpansOfConstantNumbers) {
+  // The lists keep constants in spans of numbers, and end a span early when its pairs fill the
+  // buffer. Each constant holds an item of its own and a shared one (twice); the first 140,000
+  // end their spans at the bound of numbers, the next, with eight more shared items, at the
+  // bound of the buffer; one constant lies far past the others.
+  ConstantLists lists(16);
+  const auto add = [&lists](const std::string& item, int32_t j) { lists.add(item, textHash(item), j); };
+  std::vector<int32_t> constants;
+  for (int32_t j = 1; j <= 200000; ++j) constants.push_back(j);
+  constants.push_back(400000);
+  for (int32_t j : constants) {
+    add("own" + std::to_string(j), j);
+    for (int k = 0; k < 8 && j > 140000; ++k) add("shared" + std::to_string(k), j);
+    add("all", j);
+    add("all", j);
+  }
+  lists.finish();
+  // An item's list may also hold constants of items with its first characters and hash bits.
+  for (int32_t j : constants) {
+    const std::vector<int32_t> found = constantsOf(lists.find("own" + std::to_string(j), textHash("own" + std::to_string(j))));
+    ASSERT_TRUE(std::binary_search(found.begin(), found.end(), j)) << j;
+    ASSERT_TRUE(std::is_sorted(found.begin(), found.end())) << j;
+  }
+  EXPECT_EQ(constantsOf(lists.find("all", textHash("all"))), constants);
+  const std::vector<int32_t> withShared(constants.begin() + 140000, constants.end());
+  EXPECT_EQ(constantsOf(lists.find("shared7", textHash("shared7"))), withShared);
+  EXPECT_EQ(lists.findLeading(ConstantLists::leadingKey("shar"), ConstantLists::leadingKey("shar")).size(),
+            8 * withShared.size());
+}
+
 TEST(ConstantListsTest, AgreesWithAPlainMapOnRandomItems) {
   std::mt19937 random(7);
   // Items from a small set that share beginnings, so that lists get long and keys meet; a
@@ -54,7 +85,7 @@ TEST(ConstantListsTest, AgreesWithAPlainMapOnRandomItems) {
   std::vector<std::string> items;
   for (int k = 0; k < 300; ++k) items.push_back("c" + std::to_string(random() % 5000));
   const int32_t count = 200000;
-  ConstantLists lists(count, 1000);
+  ConstantLists lists(1000);
   std::map<std::string, std::set<int32_t>> expected;
   for (int32_t j = 1; j <= count; j += 1 + static_cast<int32_t>(random() % 20)) {
     const int n = static_cast<int>(random() % 4);

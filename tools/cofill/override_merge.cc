@@ -1,6 +1,7 @@
 #include "override_merge.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <cstring>
 
@@ -95,7 +96,7 @@ ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t cou
       count_(std::max<int32_t>(count, 0)),
       items_(1024),
       expansions_(items_, 1024),
-      lists_(count_, expectedPairs(constants, count_)) {
+      lists_(expectedPairs(constants, count_)) {
   // Each constant adds its number to the lists of every plain item it stands for, in ascending
   // order; the lists then sort the pairs by item.
   for (int32_t j = 1; j <= count_; ++j) {
@@ -163,9 +164,9 @@ void ConstantIndex::appendMatching(std::string_view wildcardItem, std::vector<in
     }
     return;
   }
-  for (size_t n = 0; n < tried.size(); ++n) {
-    if (standsForMatch(tried[n], wildcardItem)) out.push_back(tried[n]);
-  }
+  tried.forEach([&](int32_t j) {
+    if (standsForMatch(j, wildcardItem)) out.push_back(j);
+  });
 }
 
 void ConstantIndex::candidates(const attrlist::AttributeViews& pattern, std::vector<int32_t>& out) const {
@@ -182,19 +183,18 @@ void ConstantIndex::candidates(const attrlist::AttributeViews& pattern, std::vec
       hasWildcardItem = true;
       continue;
     }
-    const ConstantLists::List list = lists_.find(item, attrlist::textHash(item));
-    if (!narrowed || list.size() < narrowest.size()) narrowest = list;
+    ConstantLists::List list = lists_.find(item, attrlist::textHash(item));
+    if (!narrowed || list.size() < narrowest.size()) narrowest = std::move(list);
     narrowed = true;
   }
   if (narrowed) {
     // The list and the always-candidates, both ascending, merged without repeats.
     size_t a = 0;
-    for (size_t n = 0; n < narrowest.size(); ++n) {
-      const int32_t j = narrowest[n];
+    narrowest.forEach([&](int32_t j) {
       for (; a < always_.size() && always_[a] < j; ++a) out.push_back(always_[a]);
       if (a < always_.size() && always_[a] == j) ++a;
       out.push_back(j);
-    }
+    });
     out.insert(out.end(), always_.begin() + static_cast<std::ptrdiff_t>(a), always_.end());
   } else if (hasWildcardItem) {
     out = always_;
