@@ -13,22 +13,14 @@ constexpr size_t kBufferPairs = size_t{1} << 19;
 // The pairs of a span are sorted in place, most significant byte first (no second array as large
 // as the pairs): a range is split into 256 ranges by one byte, the pairs moved to their ranges
 // by swaps, and each range split by the next byte. A pair's offset lies in its low bits, so the
-// pairs of one key come out by ascending constant. Short ranges are finished by insertion.
-constexpr size_t kInsertionBelow = 32;
-
-void insertionSort(uint64_t* a, size_t n) {
-  for (size_t i = 1; i < n; ++i) {
-    const uint64_t v = a[i];
-    size_t k = i;
-    for (; k > 0 && a[k - 1] > v; --k) a[k] = a[k - 1];
-    a[k] = v;
-  }
-}
+// pairs of one key come out by ascending constant. Short ranges, where counting 256 values
+// would cost more than it saves, are sorted by comparison.
+constexpr size_t kCompareBelow = 256;
 
 void sortFromByte(uint64_t* a, size_t n, int shift) {
   for (;;) {
-    if (n < kInsertionBelow) {
-      insertionSort(a, n);
+    if (n < kCompareBelow) {
+      std::sort(a, a + n);
       return;
     }
     auto digitOf = [shift](uint64_t pair) { return static_cast<size_t>((pair >> shift) & 0xFFu); };
