@@ -12,15 +12,15 @@
 namespace guide {
 namespace {
 
-std::string languageGuide() {
-  std::ifstream in(GUIDE_LANGUAGE_FILE, std::ios::binary);
+std::string fileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
 }
 
 const std::vector<GuideCase>& guideCases() {
-  static const std::vector<GuideCase> cases = readCases(languageGuide());
+  static const std::vector<GuideCase> cases = readCases(fileText(GUIDE_LANGUAGE_FILE));
   return cases;
 }
 
@@ -42,6 +42,16 @@ TEST(GuideExamples, EveryCaseGivesTheAnswerTheGuideStates) {
   // fences were not recognised.
   EXPECT_GE(guideCases().size(), 40u);
   EXPECT_GE(expectations, 60);
+}
+
+// The walk-through's cases: what a fitter's result file can and cannot give cofill.
+TEST(GuideExamples, EveryWalkThroughCaseGivesTheAnswerItStates) {
+  const std::vector<GuideCase> cases = readCases(fileText(GUIDE_WALKTHROUGH_FILE));
+  for (const GuideCase& c : cases) {
+    const std::vector<std::string> problems = checkCase(c);
+    EXPECT_TRUE(problems.empty()) << "README.md, case at line " << c.line << ":" << joined(problems);
+  }
+  EXPECT_GE(cases.size(), 3u);
 }
 
 // The checker itself must notice a wrong answer, a wrong normalised text, an entry it does not

@@ -203,6 +203,30 @@ double ratioFunctional(double a, double b, const std::vector<double>& reference)
   return sum / double(reference.size());
 }
 
+// The model runs of a fit as the user's guide counts them, so that a fit's time can be planned.
+TEST_F(GafitEndToEnd, ModelRunsOfAFitAreCountedAsDocumented) {
+  const struct Case {
+    std::vector<std::string> more;
+    size_t runs;
+  } cases[] = {
+      {{}, expectedRuns(6, 3, 0.6, 0.1)},                                // 6 + 3 * (6 + 0)
+      {{"pcross", "0.5", "pmut", "0.5"}, expectedRuns(6, 3, 0.5, 0.5)},  // 6 + 3 * (6 + 3)
+      {{"pcross", "0", "pmut", "1"}, 6 + 3 * 6},
+      {{"pcross", "-1", "pmut", "0.34"}, 6 + 3 * 2},
+      {{"selecttype", "every"}, 6 + 3 * (2 * 36 + 6)},
+      {{"elitismtype", "RESCORE_PARENTS"}, expectedRuns(6, 3, 0.6, 0.1) + 3 * 6},
+  };
+  for (const Case& c : cases) {
+    identityProblem();
+    ::remove(dir.file("stub_calls.log").c_str());
+    std::vector<std::string> more{"seed", "3", "popsize", "6", "iter", "3"};
+    more.insert(more.end(), c.more.begin(), c.more.end());
+    GafitRun run = gafit(options(more));
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(modelRuns(), c.runs) << (c.more.empty() ? "defaults" : c.more[0] + " " + c.more[1]);
+  }
+}
+
 TEST_F(GafitEndToEnd, RatioFunctionalOnACoupledModel) {
   dir.write("params.txt", "a 1 0.5 4\nb 0.2 0 1\n");
   // a + b t for t = 0..4 with a = 2, b = 0.5.
