@@ -46,7 +46,8 @@ int32_t readConstantsToEndMarker(int unit, const FileName& name, const EndMarker
   if (stat(resolvedName(name.view()).c_str(), &file) == 0 && S_ISREG(file.st_mode)) {
     reserveForFile(static_cast<int64_t>(file.st_size), store, values);
   }
-  recio::open(unit, name.view());
+  // The file is replaced once read: a pipe or device would be replaced by a regular file.
+  recio::open(unit, name.view(), recio::Status::kReadTwice);
   RecordList list;
   list.unit = unit;
   list.endMarker = marker;
@@ -108,7 +109,8 @@ bool isTerminatorRecord(const PackedList& record) { return record.na == 1 && rec
 void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordStore& store,
                           std::vector<double>& values, const EndMarker& marker, ConstantsTail* tail) {
   static PackedList record;
-  recio::open(unit, name.view());
+  // The file is looked ahead in and replaced once read: it must be a regular file.
+  recio::open(unit, name.view(), recio::Status::kReadTwice);
   double value = 0.0;
   if (tail != nullptr) *tail = ConstantsTail::kEnd;
   for (int32_t k = 1; k <= count; ++k) {

@@ -17,7 +17,8 @@
 namespace attrlist {
 
 /// Reads value lines from the constants file `name` on `unit` until the first end-marker
-/// record, appending each record to `store` and its value to `values`; the unit is closed.
+/// record, appending each record to `store` and its value to `values`; the unit is closed. The
+/// file is read to be replaced: one that is not a regular file ends the run with diagnostic 43.
 /// Returns the number of constants before the end-marker record (which is stored too).
 int32_t readConstantsToEndMarker(int unit, const FileName& name, const EndMarker& marker, RecordStore& store,
                                  std::vector<double>& values);
@@ -34,7 +35,7 @@ enum class ConstantsTail {
 /// `store` and its value to `values`. Without `tail` no end-marker test is made. With `tail`, a
 /// record holding the end marker ends the reading early (kTooFew; that record is not stored),
 /// and otherwise the record after them (if the file has one) is read too and `tail` tells what
-/// it is. The unit is closed.
+/// it is. The unit is closed. As above, a file that is not a regular file is refused (43).
 void readConstantsByCount(int unit, const FileName& name, int32_t count, RecordStore& store,
                           std::vector<double>& values, const EndMarker& marker, ConstantsTail* tail = nullptr);
 

@@ -33,6 +33,9 @@ constexpr int kConsole = -1;
 /// How `open` connects a unit.
 enum class Status {
   kOpenOrCreate,  ///< open the named file for reading and writing, creating it empty if missing
+  kReadTwice,     ///< as kOpenOrCreate, for a file the program reads again, looks ahead in or
+                  ///< replaces after reading: one that is not a regular file (a pipe, a device)
+                  ///< cannot be read twice and is refused with diagnostic 43
   kScratch,       ///< a new nameless temporary file, removed when the unit is closed
 };
 
@@ -123,11 +126,14 @@ class Layout {
   std::unique_ptr<Program> program_;
 };
 
-/// Connects `unit` to the file `name` (blanks at both ends dropped).
+/// Connects `unit` to the file `name` (blanks at both ends dropped). A pipe or device that a
+/// unit has already read from and closed is a stream that cannot be read again: opening it again
+/// ends the run with diagnostic 43, as kReadTwice does at its first open.
 void open(int unit, std::string_view name, Status status = Status::kOpenOrCreate);
 /// Writes out pending output and disconnects `unit`; an unconnected unit is left alone.
 void close(int unit);
-/// Positions `unit` at the start of the record it last read or wrote.
+/// Positions `unit` at the start of the record it last read or wrote. A unit that is not a
+/// regular file cannot move back: the run ends with diagnostic 43.
 void backspace(int unit);
 /// Ends the file of `unit` at its position: the records after it are cut away now, as the
 /// next write would cut them (right after `open`, the file is emptied). A file that cannot be
@@ -135,7 +141,7 @@ void backspace(int unit);
 void endfile(int unit);
 /// True when only blank records (blanks and tabs) are left on `unit` after its position, so that
 /// a further free-format read would meet the end of the file; the position stays. A unit that
-/// is not a regular file cannot look ahead and answers false.
+/// is not a regular file cannot look ahead: the run ends with diagnostic 43.
 bool onlyBlankRecordsLeft(int unit);
 
 /// Free-format read of `items` from `unit`, starting at the next record.
@@ -153,8 +159,9 @@ void read(int unit, const Layout& layout, const std::vector<Item>& items);
 void write(int unit, const Layout& layout, std::initializer_list<OutItem> items);
 void write(int unit, const Layout& layout, const std::vector<OutItem>& items);
 
-/// Closes every unit (pending output written, scratch files removed) without ending the program.
-/// Tests call it between cases to start from a layer with no unit connected.
+/// Closes every unit (pending output written, scratch files removed) without ending the program,
+/// and forgets which pipes and devices were read. Tests call it between cases to start from a
+/// layer with no unit connected.
 void closeAll();
 
 /// What ends a run when the layer is built to throw (the build option TOOLCHAIN_RECIO_THROWS):

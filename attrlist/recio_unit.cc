@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "recio_termination.h"
 
@@ -62,7 +64,10 @@ bool Unit::fillBuffer() {
     if (seekable_) {
       n = pread(fd_, &readBuf_[old], kReadChunk, readBufStart_ + static_cast<int64_t>(old));
     } else {
-      if (!console_) waitForInput();
+      if (!console_) {
+        waitForInput();
+        streamRead_ = true;
+      }
       n = ::read(console_ ? 0 : fd_, &readBuf_[old], kReadChunk);
     }
   } while (n < 0 && (errno == EINTR || errno == EAGAIN));
@@ -162,7 +167,8 @@ bool Unit::readRecord(std::string& record) {
 }
 
 bool Unit::onlyBlankRecordsLeft() {
-  if (!seekable_) return false;
+  // Looking ahead reads records and comes back to them: a pipe or device cannot give them twice.
+  if (!seekable_) fatalAt(43, number_, fullPath_);
   const int64_t pos = pos_;
   const int64_t lastRecordStart = lastRecordStart_;
   const bool haveLastRecord = haveLastRecord_;
@@ -270,7 +276,9 @@ int64_t Unit::previousRecordStart(int64_t offset) {
 }
 
 void Unit::backspace() {
-  if (console_ || !seekable_) return;
+  if (console_) return;
+  // A pipe or device cannot give a record twice; staying where it is would read the wrong one.
+  if (!seekable_) fatalAt(43, number_, fullPath_);
   if (mode_ == Mode::kWriting && !flush()) fatalAt(38, number_, fullPath_);
   mode_ = Mode::kIdle;
   pos_ = haveLastRecord_ ? lastRecordStart_ : previousRecordStart(pos_);
@@ -301,6 +309,17 @@ void ignoreFileSizeSignal() {
 namespace {
 
 using UnitTable = std::map<int, std::unique_ptr<Unit>>;
+
+// The pipes and devices a unit has read from and let go: what was read from them is gone, so
+// they cannot serve a second reading.
+std::set<std::pair<dev_t, ino_t>>& streamsRead() {
+  static auto* streams = new std::set<std::pair<dev_t, ino_t>>;
+  return *streams;
+}
+
+void noteStreamRead(const Unit& unit) {
+  if (unit.streamRead()) streamsRead().insert({unit.device(), unit.inode()});
+}
 
 void closeAtExit() { closeAllUnits(); }
 
@@ -400,15 +419,21 @@ int openErrorNumber(int err) {
 void releaseUnit(UnitTable::iterator it) {
   std::unique_ptr<Unit> unit = std::move(it->second);
   units().erase(it);
+  noteStreamRead(*unit);
   if (!unit->release()) fatalAt(38, unit->number(), unit->fullPath());
 }
 
 // Opens a file that exists for reading: writing opens it again at the first write. A pipe is
 // opened without waiting for its writer (the first read waits for it instead), so that a pipe
 // the program only writes is not kept waiting for a writer that never comes.
+// A file that is not a regular file is a stream read once: it is refused where the program
+// must read it twice, and when a unit has read it before.
 std::unique_ptr<Unit> openExisting(int number, const std::string& name, const std::string& actual,
-                                   const std::string& path, const struct stat& st) {
+                                   const std::string& path, const struct stat& st, bool readTwice) {
   if (S_ISDIR(st.st_mode)) fatalAt(43, number, path);
+  if (!S_ISREG(st.st_mode) && (readTwice || streamsRead().count({st.st_dev, st.st_ino}) != 0)) {
+    fatalAt(43, number, path);
+  }
   const int fd = ::open(actual.c_str(), O_RDONLY | O_CLOEXEC | (S_ISFIFO(st.st_mode) ? O_NONBLOCK : 0));
   if (fd < 0) {
     const int err = errno;
@@ -417,7 +442,7 @@ std::unique_ptr<Unit> openExisting(int number, const std::string& name, const st
   return std::make_unique<Unit>(number, fd, name, path, Access::kReadUntilWritten, false, actual);
 }
 
-void connect(int number, std::string_view given) {
+void connect(int number, std::string_view given, bool readTwice) {
   std::string_view trimmed = trimBlanks(given);
   std::string path = resolvePath(trimmed);
   if (trimmed.empty()) fatalAt(29, number, path);
@@ -434,6 +459,7 @@ void connect(int number, std::string_view given) {
     struct stat st;
     if (!old.isScratch() && (old.name() == name ||
                              (stat(actual.c_str(), &st) == 0 && old.sameFile(st.st_dev, st.st_ino)))) {
+      if (readTwice && !old.isRegularFile()) fatalAt(43, number, old.fullPath());
       return;  // same file: connection and position stay as they are
     }
     releaseUnit(it);
@@ -441,7 +467,7 @@ void connect(int number, std::string_view given) {
 
   struct stat st;
   if (stat(actual.c_str(), &st) == 0) {
-    table[number] = openExisting(number, name, actual, path, st);
+    table[number] = openExisting(number, name, actual, path, st, readTwice);
     return;
   }
   Access access = Access::kReadWrite;
@@ -490,7 +516,7 @@ Unit& unitFor(int number) {
     units()[kConsole] = std::move(unit);
     return ref;
   }
-  connect(number, "unit." + std::to_string(number));
+  connect(number, "unit." + std::to_string(number), false);
   return *findUnit(number);
 }
 
@@ -499,6 +525,8 @@ std::string diagnosticPath(int number) {
   if (number == kConsole) return "stdout";
   return resolvePath("unit." + std::to_string(number));
 }
+
+void forgetStreamsRead() { streamsRead().clear(); }
 
 bool closeAllUnits(int* failedUnit, std::string* failedPath) {
   UnitTable& table = units();
@@ -521,7 +549,7 @@ void open(int unit, std::string_view name, Status status) {
   if (status == Status::kScratch) {
     detail::connectScratch(unit);
   } else {
-    detail::connect(unit, name);
+    detail::connect(unit, name, status == Status::kReadTwice);
   }
 }
 
@@ -539,6 +567,9 @@ void endfile(int unit) { detail::unitFor(unit).endHere(); }
 
 bool onlyBlankRecordsLeft(int unit) { return detail::unitFor(unit).onlyBlankRecordsLeft(); }
 
-void closeAll() { detail::closeAllUnits(); }
+void closeAll() {
+  detail::closeAllUnits();
+  detail::forgetStreamsRead();
+}
 
 }  // namespace recio

@@ -7,6 +7,10 @@
 // A file that exists is opened for reading only, and for writing too only when the first record
 // is written to it: a program that holds a pipe open for writing would never see its end, and an
 // input is never taken for writing. A missing file is created, for reading and writing.
+//
+// A pipe or device is a stream: what a unit read from it is gone. It is read once; a unit
+// cannot move back or look ahead in it, and it is refused at an open where the program must
+// read it twice (a file opened to be read again or replaced, or a stream a unit has read before).
 #ifndef ATTRLIST_RECIO_UNIT_H_
 #define ATTRLIST_RECIO_UNIT_H_
 
@@ -42,6 +46,12 @@ class Unit {
   const std::string& name() const { return name_; }
   const std::string& fullPath() const { return fullPath_; }
   bool isScratch() const { return scratch_; }
+  /// True for a regular file: one the unit can move back in and read again.
+  bool isRegularFile() const { return seekable_; }
+  /// True when records were read from a pipe or device on this unit: what was read is gone.
+  bool streamRead() const { return streamRead_; }
+  dev_t device() const { return dev_; }
+  ino_t inode() const { return ino_; }
   bool sameFile(dev_t dev, ino_t ino) const { return dev_ == dev && ino_ == ino; }
 
   /// The longest record held whole. Of a longer record only its first kLongestHeldRecord
@@ -60,12 +70,13 @@ class Unit {
   bool recordCut() const { return recordCut_; }
   /// Writes `record` followed by the unit's line end as the last record of the file.
   void writeRecord(std::string_view record);
-  /// Moves back to the start of the record last read or written.
+  /// Moves back to the start of the record last read or written; on a unit that is not a
+  /// regular file the run ends with diagnostic 43, as it cannot move back.
   void backspace();
   /// Ends the file at the position, as the first write there would.
   void endHere();
   /// True when every record after the position is blank (blanks and tabs); the position stays.
-  /// False when the unit cannot move back (not a regular file).
+  /// On a unit that is not a regular file the run ends with diagnostic 43: it cannot look ahead.
   bool onlyBlankRecordsLeft();
   /// Writes out pending output; false when the system refused it.
   bool flush();
@@ -90,6 +101,7 @@ class Unit {
   bool scratch_;
   bool console_;
   bool seekable_ = true;
+  bool streamRead_ = false;
   dev_t dev_ = 0;
   ino_t ino_ = 0;
 
@@ -113,6 +125,8 @@ Unit& unitFor(int number);
 Unit* findUnit(int number);
 /// The full path a diagnostic names for `number` (its file, or "unit.<n>" if unconnected).
 std::string diagnosticPath(int number);
+/// Forgets the pipes and devices read so far, so that they may be opened again.
+void forgetStreamsRead();
 /// Closes every unit; returns false when some pending output could not be written, naming the
 /// first such unit in `failedUnit` and `failedPath` when given.
 bool closeAllUnits(int* failedUnit = nullptr, std::string* failedPath = nullptr);

@@ -158,6 +158,78 @@ TEST_F(Units, CloseOfAnUnconnectedUnitDoesNothing) {
   EXPECT_FALSE(fileExists("unit.55"));
 }
 
+// A pipe or device gives its records once: every use that would read them again ends the run
+// with 43 for the unit and its file, instead of waiting for a writer or reading the wrong record.
+TEST_F(Units, AStreamIsRefusedWhereItWouldBeReadTwice) {
+  if (!fileExists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  ASSERT_EQ(symlink("/dev/null", "null.txt"), 0);
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  // A write end held here: the pipe holds records whenever a case reads it, and a reader never
+  // sees its end, so a case that read on instead of failing would be killed as a hang.
+  const int writer = ::open("pipe.txt", O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  struct Case {
+    const char* what;
+    const char* file;
+    void (*steps)();
+  };
+  const Case cases[] = {
+      {"a pipe opened to be read twice", "pipe.txt", [] { open(10, "pipe.txt", Status::kReadTwice); }},
+      {"a device opened to be read twice", "null.txt", [] { open(10, "null.txt", Status::kReadTwice); }},
+      {"a connected device asked again to be read twice", "null.txt",
+       [] {
+         open(10, "null.txt");
+         open(10, "null.txt", Status::kReadTwice);
+       }},
+      {"a pipe opened again after a unit read from it", "pipe.txt",
+       [] {
+         int32_t v;
+         open(11, "pipe.txt");
+         read(11, {v});
+         close(11);
+         open(10, "pipe.txt");
+       }},
+      {"a step back on a pipe", "pipe.txt",
+       [] {
+         int32_t v;
+         open(10, "pipe.txt");
+         read(10, {v});
+         backspace(10);
+         read(10, {v});
+       }},
+      {"a look ahead on a pipe", "pipe.txt",
+       [] {
+         int32_t v;
+         open(10, "pipe.txt");
+         read(10, {v});
+         if (!onlyBlankRecordsLeft(10)) read(10, {v});
+       }},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(::write(writer, "1\n2\n", 4), 4);
+    EXPECT_EXIT(
+        {
+          alarm(10);
+          c.steps();
+        },
+        ::testing::ExitedWithCode(43),
+        "^recio: severe \\(43\\): file name specification error, unit 10, file " + path(c.file) + "\n$")
+        << c.what;
+  }
+  ::close(writer);
+  // A regular file opened to be read twice is read, and read again after it was closed.
+  writeFile("list.txt", "1\n2\n");
+  int32_t v = 0;
+  open(10, "list.txt", Status::kReadTwice);
+  read(10, {v});
+  close(10);
+  v = 0;
+  open(10, "list.txt", Status::kReadTwice);
+  read(10, {v});
+  EXPECT_EQ(v, 1);
+  EXPECT_FALSE(onlyBlankRecordsLeft(10));
+}
+
 TEST_F(Units, ScratchFileIsRemovedAtClose) {
   open(27, "", Status::kScratch);
   std::string path = detail::diagnosticPath(27);

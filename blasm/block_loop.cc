@@ -97,13 +97,16 @@ void readGeneMaps(BlasmRun& run) {
       recio::write(recio::kConsole, {copyName});
     }
     readGeneMapFile(run, copyOn);
-  });
+  }, run.filesReadAgain);
 }
 
 void runBlockLoop(BlasmRun& run, const AssemblyHook& assemble) {
   run.model.idr = 0;
   run.model.idp = 0;
   run.model.constantsTotal = 0;
+  // A pipe or device named for more than one block is refused at its first open, before it is
+  // read: it could not give its records again for the later block.
+  run.filesReadAgain = filesReadAgain(run.blockTable, run.blockCount, {"MAP_ADRES", "MOD_ADRES"});
   for (run.k = 1; run.k <= run.blockCount; ++run.k) {
     run.blockTable.fetch(run.k, run.workRecord);
     readGeneMaps(run);

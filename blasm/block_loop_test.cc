@@ -66,6 +66,53 @@ TEST(BlockLoop, ExampleGeneListHoldsEveryGeneOfEveryBlockThenTheClosingLine) {
   EXPECT_EQ(blasm_testing::lastLine(dir.read("model.txt")), "  {bb}             <B(++++)>. model_end\r\n");
 }
 
+// A gene map or template file is read again for every block that names it. A pipe or device
+// named by more than one block could not give its records again (a pipe would wait for a new
+// writer): it is refused at its first open. Named by one block only, a pipe is read once.
+TEST(BlockLoop, AStreamNamedByTwoBlocksIsRefusedAtItsFirstOpen) {
+  using tools::testing::Stream;
+  const Description d = Description::example();
+  WorkDir regular;
+  d.writeTo(regular);
+  const RunResult plain = regular.runBlasm();
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  struct Case {
+    const char* file;  // map2.txt: blocks 1 and 2; tpl1.txt: blocks 2 to 4; tpl2.txt: block 2
+    Stream stream;
+    int unit;  // 0: no refusal, the run completes
+  };
+  const Case cases[] = {
+      {"map2.txt", Stream::kPipe, 11},
+      {"tpl1.txt", Stream::kPipe, 12},
+      {"tpl1.txt", Stream::kZeroDevice, 12},
+      {"tpl1.txt", Stream::kNullDevice, 12},
+      {"tpl2.txt", Stream::kPipe, 0},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    d.writeTo(dir);
+    bool timedOut = false;
+    const RunResult r = dir.runBlasmReadingFromStream(c.file, c.stream, joinLines(d.files.at(c.file)), &timedOut);
+    const std::string what = std::string(c.file) + " as " + tools::testing::streamName(c.stream);
+    ASSERT_FALSE(timedOut) << what << ": the run waits for the stream";
+    EXPECT_TRUE(dir.streamStillThere(c.file, c.stream)) << what;
+    if (c.unit == 0) {
+      EXPECT_EQ(r.status, 0) << what << r.err;
+      EXPECT_EQ(r.out, plain.out) << what;
+      for (const char* file : {"genes.lst", "model.txt", "const.dat", "struct.dat"})
+        EXPECT_EQ(dir.read(file), regular.read(file)) << what << " " << file;
+      continue;
+    }
+    EXPECT_EQ(r.status, 43) << what;
+    EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit " + std::to_string(c.unit) +
+                         ", file " + dir.path() + "/" + c.file + "\n")
+        << what;
+    // The refusal comes before the first block is assembled: no model file is written.
+    EXPECT_EQ(dir.read("model.txt"), "") << what;
+    EXPECT_FALSE(dir.exists("const.dat")) << what;
+  }
+}
+
 TEST(BlockLoop, ModeDaEndsTheRunAfterTheBlockLoop) {
   Description d = Description::example();
   d.control[0] = "'marker.txt' '<da>'";

@@ -16,8 +16,18 @@ FileList::FileList(const attrlist::PackedList& record, std::string_view name, co
   copyOn_ = attributeName(record, pos, index).find('%') != std::string_view::npos;
 }
 
-void FileList::forEachFile(int unit,
-                           const std::function<void(const attrlist::Text<kFileNameLength>&)>& each) const {
+namespace {
+
+std::string_view trimBlanks(std::string_view s) {
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  return s;
+}
+
+}  // namespace
+
+void FileList::forEachFile(int unit, const std::function<void(const attrlist::Text<kFileNameLength>&)>& each,
+                           const std::unordered_set<std::string>& readAgain) const {
   std::string_view items[attrlist::kMaxItems];
   const int32_t count = attrlist::splitItems(value_, ',', items);
   int32_t empty = 0;
@@ -29,10 +39,35 @@ void FileList::forEachFile(int unit,
     recio::checkBound(static_cast<long long>(items[i].size()), 1, static_cast<long long>(kFileNameLength));
     const attrlist::Text<kFileNameLength> fileName(items[i]);
     recio::close(unit);
-    recio::open(unit, fileName.view());
+    const bool again = readAgain.count(std::string(trimBlanks(fileName.view()))) != 0;
+    recio::open(unit, fileName.view(), again ? recio::Status::kReadTwice : recio::Status::kOpenOrCreate);
     each(fileName);
   }
   if (empty == count) raiseErrorExit(noItem_);
+}
+
+std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& blocks, int32_t count,
+                                               std::initializer_list<std::string_view> attributes) {
+  std::unordered_set<std::string> seen, again;
+  attrlist::PackedList record;
+  for (int32_t k = 1; k <= count; ++k) {
+    blocks.fetch(k, record);
+    for (std::string_view attribute : attributes) {
+      int32_t pos = 0;
+      const int32_t index = findAttribute(record, attribute, pos);
+      if (index == 0) continue;
+      std::string_view value = attributeValue(record, pos, index);
+      // Split by hand: a list too long for the loop's table ends the run when the loop reaches it.
+      for (;;) {
+        const size_t comma = value.find(',');
+        const std::string name(trimBlanks(value.substr(0, comma)));
+        if (!name.empty() && !seen.insert(name).second) again.insert(name);
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
+      }
+    }
+  }
+  return again;
 }
 
 }  // namespace blasm

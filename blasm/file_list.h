@@ -4,12 +4,15 @@
 #define BLASM_FILE_LIST_H_
 
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "attr_list.h"
 #include "capacities.h"
 #include "error_exits.h"
+#include "record_store.h"
 
 namespace blasm {
 
@@ -30,14 +33,22 @@ class FileList {
   bool copyOn() const { return copyOn_; }
 
   /// Opens every non-empty item in turn on `unit` (closing what was open there) and calls `each`
-  /// with its name; stops with the no-item exit when every item is empty.
-  void forEachFile(int unit, const std::function<void(const attrlist::Text<kFileNameLength>&)>& each) const;
+  /// with its name; stops with the no-item exit when every item is empty. A name in `readAgain`
+  /// is opened as a file to be read twice, so a pipe or device there ends the run at its open.
+  void forEachFile(int unit, const std::function<void(const attrlist::Text<kFileNameLength>&)>& each,
+                   const std::unordered_set<std::string>& readAgain = {}) const;
 
  private:
   std::string value_;
   bool copyOn_ = false;
   ErrorExit noItem_;
 };
+
+/// The file names (blanks at both ends dropped) that the lists `attributes` of blocks 1 to
+/// `count` of `blocks` name more than once in all: each such file is read again for a later
+/// block. A block without the attribute is passed over; its exit comes when the loop reaches it.
+std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& blocks, int32_t count,
+                                               std::initializer_list<std::string_view> attributes);
 
 }  // namespace blasm
 

@@ -4,6 +4,8 @@
 #define BLASM_RUN_STATE_H_
 
 #include <cstdint>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "attr_list.h"
@@ -66,6 +68,7 @@ struct BlasmRun {
   Text<kFlagLength> modelTextFlag;
 
   // The block loop.
+  std::unordered_set<std::string> filesReadAgain;  ///< map and template files read for more than one block
   int32_t k = 0;                                   ///< current block
   PackedList workRecord;                           ///< the template, then block k
   RecordStore geneTable = makeStore(kGeneTableBounds);

@@ -176,7 +176,8 @@ void readBlockTemplates(BlasmRun& run, const AssemblyHook& assemble) {
   const bool copyOn = list.copyOn();
   if (copyOn) recio::open(kTemplateCopyUnit, run.copyNames.templateCopyName(run.k).view());
   list.forEachFile(kTemplateUnit,
-                   [&](const Text<kFileNameLength>&) { TemplateFile(run, copyOn, assemble).read(); });
+                   [&](const Text<kFileNameLength>&) { TemplateFile(run, copyOn, assemble).read(); },
+                   run.filesReadAgain);
 }
 
 }  // namespace blasm

@@ -42,6 +42,14 @@ RunResult WorkDir::runBlasmReadingFromPipe(const std::string& name, const std::s
   return fromRun(run);
 }
 
+RunResult WorkDir::runBlasmReadingFromStream(const std::string& name, tools::testing::Stream stream,
+                                             const std::string& content, bool* timedOut) const {
+  const tools::testing::RunResult run =
+      tools::testing::runReadingFromStream(BLASM_BINARY, dir_, name, stream, content);
+  *timedOut = run.timedOut;
+  return fromRun(run);
+}
+
 std::vector<std::string> echoLines(const std::vector<std::string>& items) {
   std::vector<std::string> lines;
   std::istringstream text(tools::testing::consoleTextWrite(items));

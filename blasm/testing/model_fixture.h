@@ -37,6 +37,14 @@ class WorkDir {
   /// killed.
   RunResult runBlasmReadingFromPipe(const std::string& name, const std::string& content, int writerAfterMs,
                                     bool* timedOut) const;
+  /// Runs `blasm` with the file `name` replaced by `stream` (a pipe filled with `content`);
+  /// `timedOut` when it had to be killed.
+  RunResult runBlasmReadingFromStream(const std::string& name, tools::testing::Stream stream,
+                                      const std::string& content, bool* timedOut) const;
+  /// True when `name` is still the pipe or device link the run was given.
+  bool streamStillThere(const std::string& name, tools::testing::Stream stream) const {
+    return tools::testing::streamStillThere(dir_, name, stream);
+  }
 
  private:
   tools::testing::WorkDir dir_;

@@ -205,6 +205,30 @@ TEST(CofillRun, AValueSynonymListOfMoreThanOneHundredItemsEndsTheRunAsMatchingEv
   EXPECT_EQ(dir.read("over.lst"), fileLines({" 0.100000000000000E+02 '<NAME(kone)>'     {in}"}));
 }
 
+// The constants file is read and then replaced: a pipe or device there cannot be read twice
+// nor replaced by a regular file, and is refused at its open before anything is written.
+TEST(CofillRun, AConstantsFileThatIsNoRegularFileIsRefusedAtItsOpen) {
+  using tools::testing::Stream;
+  for (Stream stream : {Stream::kPipe, Stream::kNullDevice, Stream::kZeroDevice}) {
+    WorkDir dir;
+    writeFixture(dir);
+    RunResult r = tools::testing::runReadingFromStream(cofillPath(), dir, "const.dat", stream, kConstants);
+    const char* what = tools::testing::streamName(stream);
+    ASSERT_FALSE(r.timedOut) << what;
+    EXPECT_EQ(r.exitStatus, 43) << what;
+    EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit 10, file " + dir.pathOf("const.dat") +
+                         "\n")
+        << what;
+    EXPECT_TRUE(tools::testing::streamStillThere(dir, "const.dat", stream)) << what;
+    // The dictionary listings come before; no override listing, no new file beside the constants.
+    EXPECT_EQ(dir.entries(),
+              (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat", "ext.par",
+                                        "marker.txt", "names.lst", "names.syn", "over.dat", "values.lst",
+                                        "values.syn"}))
+        << what;
+  }
+}
+
 TEST(CofillRun, StopFlagNoLeavesEverythingAsItWas) {
   for (const char* flag : {"<no>", "<no>stop"}) {
     WorkDir dir;

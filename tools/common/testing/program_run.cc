@@ -202,6 +202,35 @@ RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std
   return runProgram(program, dir, limits);
 }
 
+namespace {
+
+const char* deviceOf(Stream stream) { return stream == Stream::kNullDevice ? "/dev/null" : "/dev/zero"; }
+
+}  // namespace
+
+const char* streamName(Stream stream) {
+  return stream == Stream::kPipe ? "a named pipe" : stream == Stream::kNullDevice ? "/dev/null" : "/dev/zero";
+}
+
+RunResult runReadingFromStream(const std::string& program, const WorkDir& dir, std::string_view name, Stream stream,
+                               const std::string& content) {
+  if (stream == Stream::kPipe) return runReadingFromPipe(program, dir, name, content);
+  unlink(dir.pathOf(name).c_str());
+  if (symlink(deviceOf(stream), dir.pathOf(name).c_str()) != 0) throw std::runtime_error("symlink failed");
+  RunLimits limits;
+  limits.timeoutSeconds = 10;
+  return runProgram(program, dir, limits);
+}
+
+bool streamStillThere(const WorkDir& dir, std::string_view name, Stream stream) {
+  struct stat st;
+  if (lstat(dir.pathOf(name).c_str(), &st) != 0) return false;
+  if (stream == Stream::kPipe) return S_ISFIFO(st.st_mode);
+  char target[64] = {};
+  return S_ISLNK(st.st_mode) && readlink(dir.pathOf(name).c_str(), target, sizeof target - 1) > 0 &&
+         std::string(target) == deviceOf(stream);
+}
+
 std::string programPath(const std::string& name, const std::string& fallback) {
   const char* bin = std::getenv("TOOLCHAIN_BIN_DIR");
   if (bin != nullptr && *bin != '\0') {

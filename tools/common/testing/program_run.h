@@ -72,6 +72,20 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
                              const std::string& content, int writerAfterMs = 0);
 
+/// What stands at an input's name in `runReadingFromStream`: a named pipe that a writer fills
+/// and closes, or a link to a device (empty, or a stream of zero bytes that never ends).
+enum class Stream { kPipe, kNullDevice, kZeroDevice };
+/// Its name in test messages.
+const char* streamName(Stream stream);
+
+/// Runs `program` in `dir` with its input `name` replaced by `stream` (a pipe is filled with
+/// `content`); a run still going after 10 seconds is killed and reported as timed out.
+RunResult runReadingFromStream(const std::string& program, const WorkDir& dir, std::string_view name, Stream stream,
+                               const std::string& content);
+/// True when `name` in `dir` is still what `runReadingFromStream` put there: the same kind of
+/// file (a named pipe, or a link to the device), not a regular file written in its place.
+bool streamStillThere(const WorkDir& dir, std::string_view name, Stream stream);
+
 /// The path of a built program: `$TOOLCHAIN_BIN_DIR/name` when the variable is set, else `fallback`.
 std::string programPath(const std::string& name, const std::string& fallback);
 
