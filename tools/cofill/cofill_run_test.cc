@@ -214,12 +214,7 @@ TEST(CofillRun, AConstantsFileThatIsNoRegularFileIsRefusedAtItsOpen) {
     writeFixture(dir);
     RunResult r = tools::testing::runReadingFromStream(cofillPath(), dir, "const.dat", stream, kConstants);
     const char* what = tools::testing::streamName(stream);
-    ASSERT_FALSE(r.timedOut) << what;
-    EXPECT_EQ(r.exitStatus, 43) << what;
-    EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit 10, file " + dir.pathOf("const.dat") +
-                         "\n")
-        << what;
-    EXPECT_TRUE(tools::testing::streamStillThere(dir, "const.dat", stream)) << what;
+    tools::testing::expectRefusedAtOpen(r, dir, "const.dat", 10, stream);
     // The dictionary listings come before; no override listing, no new file beside the constants.
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat", "ext.par",

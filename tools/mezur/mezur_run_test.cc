@@ -290,13 +290,8 @@ TEST(MezurRun, AConstantsFileThatIsNoRegularFileIsRefusedAtItsOpen) {
     writeFixture(dir);
     RunResult r = tools::testing::runReadingFromStream(mezurPath(), dir, "const.dat", stream, kConstants);
     const char* what = tools::testing::streamName(stream);
-    ASSERT_FALSE(r.timedOut) << what;
-    EXPECT_EQ(r.exitStatus, 43) << what;
+    tools::testing::expectRefusedAtOpen(r, dir, "const.dat", 3, stream);
     EXPECT_EQ(r.out, echoes()) << what;
-    EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit 3, file " + dir.pathOf("const.dat") +
-                         "\n")
-        << what;
-    EXPECT_TRUE(tools::testing::streamStillThere(dir, "const.dat", stream)) << what;
     // The name-synonym listing comes before; no new file beside the constants file.
     EXPECT_EQ(dir.entries(),
               (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat", "ext.par",

@@ -1,5 +1,7 @@
 #include "program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -229,6 +231,16 @@ bool streamStillThere(const WorkDir& dir, std::string_view name, Stream stream) 
   char target[64] = {};
   return S_ISLNK(st.st_mode) && readlink(dir.pathOf(name).c_str(), target, sizeof target - 1) > 0 &&
          std::string(target) == deviceOf(stream);
+}
+
+void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_view name, int unit, Stream stream) {
+  const char* what = streamName(stream);
+  ASSERT_FALSE(r.timedOut) << what << ": the run waits for the stream";
+  EXPECT_EQ(r.exitStatus, 43) << what;
+  EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit " + std::to_string(unit) + ", file " +
+                       dir.pathOf(name) + "\n")
+      << what;
+  EXPECT_TRUE(streamStillThere(dir, name, stream)) << what;
 }
 
 std::string programPath(const std::string& name, const std::string& fallback) {
