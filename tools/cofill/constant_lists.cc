@@ -1,105 +1,57 @@
 #include "constant_lists.h"
 
 #include <algorithm>
-#include <array>
 
 namespace cofill {
 namespace {
 
-// A span ends early when its buffer holds this many pairs (4 MB), so that constants with many
-// attributes do not make the buffer large.
-constexpr size_t kBufferPairs = size_t{1} << 19;
-
-// The pairs of a span are sorted in place, most significant byte first (no second array as large
-// as the pairs): a range is split into 256 ranges by one byte, the pairs moved to their ranges
-// by swaps, and each range split by the next byte. A pair's offset lies in its low bits, so the
-// pairs of one key come out by ascending constant. Short ranges, where counting 256 values
-// would cost more than it saves, are sorted by comparison.
-constexpr size_t kCompareBelow = 256;
-
-void sortFromByte(uint64_t* a, size_t n, int shift) {
-  for (;;) {
-    if (n < kCompareBelow) {
-      std::sort(a, a + n);
-      return;
-    }
-    auto digitOf = [shift](uint64_t pair) { return static_cast<size_t>((pair >> shift) & 0xFFu); };
-    std::array<size_t, 256> counts{};
-    for (size_t i = 0; i < n; ++i) ++counts[digitOf(a[i])];
-    if (counts[digitOf(a[0])] != n) break;
-    // One value of this byte holds the whole range: nothing moves at this byte.
-    if (shift == 0) return;
-    shift -= 8;
-  }
-  auto digitOf = [shift](uint64_t pair) { return static_cast<size_t>((pair >> shift) & 0xFFu); };
-  std::array<size_t, 256> counts{};
-  for (size_t i = 0; i < n; ++i) ++counts[digitOf(a[i])];
-  std::array<size_t, 256> next{};
-  std::array<size_t, 256> end{};
-  size_t start = 0;
-  for (size_t d = 0; d < 256; ++d) {
-    next[d] = start;
-    start += counts[d];
-    end[d] = start;
-  }
-  for (size_t d = 0; d < 256; ++d) {
-    while (next[d] < end[d]) {
-      uint64_t v = a[next[d]];
-      for (size_t e = digitOf(v); e != d; e = digitOf(v)) std::swap(v, a[next[e]++]);
-      a[next[d]++] = v;
-    }
-  }
-  if (shift == 0) return;
-  for (size_t d = 0, first = 0; d < 256; first += counts[d], ++d) {
-    if (counts[d] > 1) sortFromByte(a + first, counts[d], shift - 8);
-  }
-}
+// Room reserved past the bound of a span's pairs for the pairs of the constant that passes it,
+// so that the buffer seldom moves as it grows.
+constexpr size_t kBufferSlack = size_t{1} << 12;
 
 }  // namespace
 
-ConstantLists::ConstantLists(size_t expected) { offsets_.reserve(expected); }
-
-void ConstantLists::startConstant(int32_t j) {
-  dropRepeatsOfConstant();
-  if (j - spanBase_ >= kSpan || buffer_.size() >= kBufferPairs) {
-    endSpan();
-    spanBase_ = j;
-  }
-  constant_ = j;
-  constantStart_ = buffer_.size();
-}
-
-void ConstantLists::dropRepeatsOfConstant() {
-  // An item met twice in one constant keeps one pair: a constant with many attributes often
-  // repeats its items, and the buffer then holds each once.
-  uint64_t* first = buffer_.data() + constantStart_;
-  uint64_t* last = buffer_.data() + buffer_.size();
-  if (last - first < 2) return;
-  std::sort(first, last);
-  buffer_.erase(buffer_.begin() + (std::unique(first, last) - buffer_.data()), buffer_.end());
+ConstantLists::ConstantLists(size_t expected) {
+  offsets_.reserve(expected);
+  buffer_.reserve(std::min(expected, kBufferPairs + kBufferSlack));
 }
 
 void ConstantLists::endSpan() {
   if (buffer_.empty()) return;
-  sortFromByte(buffer_.data(), buffer_.size(), 56);
+  // The pairs were added by ascending constant, and the sort keeps that order within a key.
+  if (scratch_.size() < buffer_.size()) scratch_.resize(buffer_.size());
+  const uint64_t* const sorted = sort_.sort(buffer_.data(), scratch_.data(), buffer_.size());
   spans_.push_back(Span{keys_.size(), spanBase_});
-  // The pairs are distinct: those of one constant were kept once each as it ended.
-  for (size_t i = 0; i < buffer_.size(); ++i) {
-    const uint64_t pair = buffer_[i];
+  // Room for an offset per pair, written through a pointer and cut to those written.
+  const size_t offsetsBefore = offsets_.size();
+  offsets_.resize(offsetsBefore + buffer_.size());
+  uint16_t* const offsets = offsets_.data();
+  uint16_t* out = offsets + offsetsBefore;
+  const uint64_t* const end = sorted + buffer_.size();
+  uint64_t previous = ~sorted[0];  // differs from the first pair in its key
+  for (const uint64_t* p = sorted; p != end; ++p) {
+    const uint64_t pair = *p;
+    // An item met twice in one constant gives equal pairs, now side by side: kept once.
+    if (pair == previous) continue;
     const uint64_t key = pair & ~kOffsetMask;
-    if (keys_.size() == spans_.back().firstKey || keys_.back() != key) {
+    if (key != (previous & ~kOffsetMask)) {
       keys_.push_back(key);
-      starts_.push_back(static_cast<uint32_t>(offsets_.size()));
+      starts_.push_back(static_cast<uint32_t>(out - offsets));
     }
-    offsets_.push_back(static_cast<uint16_t>(pair & kOffsetMask));
+    *out++ = static_cast<uint16_t>(pair & kOffsetMask);
+    previous = pair;
   }
+  offsets_.resize(static_cast<size_t>(out - offsets));
   buffer_.clear();
 }
 
 void ConstantLists::finish() {
-  dropRepeatsOfConstant();
   endSpan();
   starts_.push_back(static_cast<uint32_t>(offsets_.size()));
+  // The buffers serve no find: their memory goes back.
+  attrlist::LargeVector<uint64_t>().swap(buffer_);
+  attrlist::LargeVector<uint64_t>().swap(scratch_);
+  sort_ = StableRadixSort<kOffsetBits>();
 }
 
 ConstantLists::List ConstantLists::between(uint64_t first, uint64_t last) const {

@@ -1,9 +1,10 @@
 // The constants of each plain value item. An item's key is its first four characters in the
 // high half of 48 bits and 16 bits of a hash of the item below them. The constants are taken in
 // spans of at most 65,536 numbers: the pairs of key and constant of one span are sorted in a
-// buffer, and then kept as the span's distinct keys, each with its constants as 2-byte offsets
-// from the span's first number. So the lists cost about 2 bytes per item of a constant, and the
-// buffer holds no more than one span's pairs, whatever the number of attributes.
+// buffer (with a second one as long for the sort), and then kept as the span's distinct keys,
+// each with its constants as 2-byte offsets from the span's first number. So the lists cost
+// about 2 bytes per item of a constant, and the buffers hold no more than one span's pairs,
+// whatever the number of attributes.
 // The constants of one item are found by the item's characters and hash, those of all items with
 // a given beginning by the first half. Items whose first characters and hash bits agree share
 // one list; that only adds candidates, which the template match then refuses, so a list never
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "large_pages.h"
+#include "stable_radix_sort.h"
 
 namespace cofill {
 
@@ -69,8 +71,10 @@ class ConstantLists {
   /// shorter text is filled with zero bytes. Texts that begin with the same n <= 4 characters
   /// agree in their n highest bytes.
   static uint32_t leadingKey(std::string_view text) {
+    const auto at = [text](size_t i) { return uint32_t{static_cast<unsigned char>(text[i])}; };
+    if (text.size() >= 4) return at(0) << 24 | at(1) << 16 | at(2) << 8 | at(3);
     uint32_t key = 0;
-    for (size_t i = 0; i < 4; ++i) key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    for (size_t i = 0; i < 4; ++i) key = (key << 8) | (i < text.size() ? at(i) : 0u);
     return key;
   }
 
@@ -78,6 +82,9 @@ class ConstantLists {
   static constexpr int32_t kSpan = 1 << 16;
 
  private:
+  // A span ends early when its buffer holds this many pairs (4 MB), so that constants with
+  // many attributes do not make the buffer large.
+  static constexpr size_t kBufferPairs = size_t{1} << 19;
   static constexpr int kOffsetBits = 16;
   static constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
   struct Span {
@@ -88,23 +95,28 @@ class ConstantLists {
   static uint64_t keyOf(std::string_view item, uint32_t hash) {
     return (uint64_t{leadingKey(item)} << 32) | (uint64_t{hash >> 16} << kOffsetBits);
   }
-  /// Ends the pairs of the constant before `j`, and the span when `j` or the buffer is past it.
-  void startConstant(int32_t j);
-  /// Keeps the pairs of the constant last added once each.
-  void dropRepeatsOfConstant();
-  /// Sorts the buffer into the span's keys and offsets and empties it.
+  /// Ends the span when constant `j` or the buffer is past it.
+  void startConstant(int32_t j) {
+    if (j - spanBase_ >= kSpan || buffer_.size() >= kBufferPairs) {
+      endSpan();
+      spanBase_ = j;
+    }
+    constant_ = j;
+  }
+  /// Sorts the buffer into the span's keys and offsets, a repeated pair once, and empties it.
   void endSpan();
   /// The constants of the keys from `first` to `last` (offsets masked off) of every span.
   List between(uint64_t first, uint64_t last) const;
 
   attrlist::LargeVector<uint64_t> buffer_;  // pairs of the open span: key above, offset below
+  attrlist::LargeVector<uint64_t> scratch_;  // room for the sort of the buffer
+  StableRadixSort<kOffsetBits> sort_;
   attrlist::LargeVector<uint64_t> keys_;     // per span its distinct keys, ascending
   attrlist::LargeVector<uint32_t> starts_;   // per key where its offsets begin, and one end
   attrlist::LargeVector<uint16_t> offsets_;  // per key its constants' offsets, ascending
   std::vector<Span> spans_;
   int32_t spanBase_ = 1;      // first constant number of the open span
   int32_t constant_ = 0;      // the constant last added
-  size_t constantStart_ = 0;  // where its pairs begin in the buffer
 };
 
 }  // namespace cofill

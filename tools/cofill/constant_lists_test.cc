@@ -48,6 +48,22 @@ TEST(ConstantListsTest, ListsAreAscendingWithoutRepeatsAndItemsAreSeparate) {
   EXPECT_EQ(constantsOf(lists.findLeading(0, 0xFFFFFFFFu)).size(), 7u);
 }
 
+TEST(ConstantListsTest, AnItemMetTwiceInOneConstantIsKeptOnceWhereverItStands) {
+  // The repeats of an item stand apart among the constant's other items, and in the last
+  // constant, which no later constant ends.
+  ConstantLists lists(4);
+  const auto add = [&lists](std::string_view item, int32_t j) { lists.add(item, textHash(item), j); };
+  for (std::string_view item : {"alpha", "beta", "alpha", "gamma", "beta"}) add(item, 1);
+  for (std::string_view item : {"beta", "alpha", "beta"}) add(item, 2);
+  for (std::string_view item : {"alpha", "gamma", "alpha"}) add(item, 3);
+  lists.finish();
+  const auto find = [&lists](std::string_view item) { return constantsOf(lists.find(item, textHash(item))); };
+  EXPECT_EQ(find("alpha"), (std::vector<int32_t>{1, 2, 3}));
+  EXPECT_EQ(find("beta"), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(find("gamma"), (std::vector<int32_t>{1, 3}));
+  EXPECT_EQ(lists.findLeading(0, 0xFFFFFFFFu).size(), 7u);
+}
+
 TEST(ConstantListsTest, EveryConstantIsFoundAcrossTheSpansOfConstantNumbers) {
   // The lists keep constants in spans of numbers, and end a span early when its pairs fill the
   // buffer. Each constant holds an item of its own and a shared one (twice); the first 140,000

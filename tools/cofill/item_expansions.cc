@@ -17,8 +17,8 @@ ItemExpansions::ItemExpansions(ItemIds& items, size_t expected) : items_(items) 
   marks_.reserve(expected);
 }
 
-int32_t ItemExpansions::add(std::string_view item) {
-  const int32_t id = items_.intern(item);
+int32_t ItemExpansions::add(std::string_view item, uint32_t hash) {
+  const int32_t id = items_.intern(item, hash);
   if (static_cast<size_t>(id) >= marks_.size()) marks_.resize(static_cast<size_t>(items_.size()), 0);
   if (!(marks_[static_cast<size_t>(id)] & kSeen)) marks_[static_cast<size_t>(id)] = expand(id);
   return id;

@@ -25,8 +25,9 @@ class ItemExpansions {
   /// about `expected` items is made at once.
   ItemExpansions(ItemIds& items, size_t expected);
 
-  /// Numbers the value item `item` and finds what it stands for, the first time it is met.
-  int32_t add(std::string_view item);
+  /// Numbers the value item `item`, whose textHash is `hash`, and finds what it stands for, the
+  /// first time it is met.
+  int32_t add(std::string_view item, uint32_t hash);
 
   /// True when item `id` (added) is unresolved.
   bool unresolved(int32_t id) const { return marks_[static_cast<size_t>(id)] & kUnresolved; }

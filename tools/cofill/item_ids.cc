@@ -38,8 +38,7 @@ size_t ItemIds::slotOf(std::string_view item, uint32_t tag) const {
   }
 }
 
-int32_t ItemIds::intern(std::string_view item) {
-  const uint32_t tag = attrlist::textHash(item);
+int32_t ItemIds::intern(std::string_view item, uint32_t tag) {
   size_t slot = slotOf(item, tag);
   if (slots_[slot] != 0) return static_cast<int32_t>(static_cast<uint32_t>(slots_[slot]) - 1);
   // Numbers stay below 2^31 and the table keeps an empty slot.

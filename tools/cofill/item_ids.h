@@ -23,7 +23,9 @@ class ItemIds {
   explicit ItemIds(size_t expected);
 
   /// The number of `item`, numbering it when it is new. The text must outlive the table.
-  int32_t intern(std::string_view item);
+  int32_t intern(std::string_view item) { return intern(item, attrlist::textHash(item)); }
+  /// The same, for an item whose textHash `hash` the caller has already computed.
+  int32_t intern(std::string_view item, uint32_t hash);
   /// The number of `item`, or -1 when it was never numbered.
   int32_t find(std::string_view item) const;
 

@@ -120,7 +120,7 @@ size_t ConstantIndex::expectedPairs(const attrlist::RecordStore& constants, int3
 
 int32_t ConstantIndex::numbered(std::string_view item, uint32_t hash, bool wildcard) {
   if (!wildcard && filter_.standsForItself(hash)) return -1;
-  return expansions_.add(item);
+  return expansions_.add(item, hash);
 }
 
 int32_t ConstantIndex::lookedUp(std::string_view item, uint32_t hash, bool wildcard) const {
