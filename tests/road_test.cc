@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/program_run.h"
+#include "program_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "attr_list.h"
-#include "testing/program_run.h"
+#include "program_run.h"
 
 namespace blasm_testing {
 

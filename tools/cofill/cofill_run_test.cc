@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "testing/program_run.h"
+#include "program_run.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/program_run.h"
+#include "program_run.h"
 
 namespace tools {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "program_run.h"
 #include "recio.h"
-#include "testing/program_run.h"
 
 namespace tools {
 namespace {

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "format_number.h"
-#include "testing/program_run.h"
+#include "program_run.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "testing/program_run.h"
+#include "program_run.h"
 
 namespace {
 

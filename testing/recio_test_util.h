@@ -1,7 +1,7 @@
 // Test helpers for the record-I/O layer and the libraries above it: a temporary working
 // directory per test, and reading back or preparing whole files byte for byte.
-#ifndef ATTRLIST_RECIO_TEST_UTIL_H_
-#define ATTRLIST_RECIO_TEST_UTIL_H_
+#ifndef TESTING_RECIO_TEST_UTIL_H_
+#define TESTING_RECIO_TEST_UTIL_H_
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -113,4 +113,4 @@ inline const std::vector<IntegerRangeCase>& integerRangeCases() {
 }  // namespace testing_util
 }  // namespace recio
 
-#endif  // ATTRLIST_RECIO_TEST_UTIL_H_
+#endif  // TESTING_RECIO_TEST_UTIL_H_

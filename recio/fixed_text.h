@@ -3,8 +3,8 @@
 // Assigning copies the leading characters and pads with blanks or cuts to the field's length;
 // two texts are equal when they are equal after the shorter one is padded with blanks, so
 // trailing blanks never matter while case and every other character do.
-#ifndef ATTRLIST_FIXED_TEXT_H_
-#define ATTRLIST_FIXED_TEXT_H_
+#ifndef RECIO_FIXED_TEXT_H_
+#define RECIO_FIXED_TEXT_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -126,4 +126,4 @@ inline bool operator!=(const TextRef& a, std::string_view b) { return !textEqual
 
 }  // namespace attrlist
 
-#endif  // ATTRLIST_FIXED_TEXT_H_
+#endif  // RECIO_FIXED_TEXT_H_

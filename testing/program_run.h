@@ -1,8 +1,8 @@
 // Running a built tool in a working directory of its own, for the end-to-end tests: the tool
 // reads and writes files there, and the test compares them and the tool's console output byte
 // for byte with expected contents.
-#ifndef TOOLS_COMMON_TESTING_PROGRAM_RUN_H_
-#define TOOLS_COMMON_TESTING_PROGRAM_RUN_H_
+#ifndef TESTING_PROGRAM_RUN_H_
+#define TESTING_PROGRAM_RUN_H_
 
 #include <string>
 #include <string_view>
@@ -113,4 +113,4 @@ std::string fileLines(const std::vector<std::string>& lines);
 
 }  // namespace tools::testing
 
-#endif  // TOOLS_COMMON_TESTING_PROGRAM_RUN_H_
+#endif  // TESTING_PROGRAM_RUN_H_

@@ -1,7 +1,7 @@
 // The one way the record-I/O layer ends a program: every unit closed (pending output written,
 // scratch files removed), then exit with the status.
-#ifndef ATTRLIST_RECIO_TERMINATION_H_
-#define ATTRLIST_RECIO_TERMINATION_H_
+#ifndef RECIO_RECIO_TERMINATION_H_
+#define RECIO_RECIO_TERMINATION_H_
 
 #include <string>
 #include <string_view>
@@ -21,4 +21,4 @@ std::string diagnosticLine(int number, int unit, const std::string& path);
 }  // namespace detail
 }  // namespace recio
 
-#endif  // ATTRLIST_RECIO_TERMINATION_H_
+#endif  // RECIO_RECIO_TERMINATION_H_

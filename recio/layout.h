@@ -1,8 +1,8 @@
 // The parsed form of a record layout in the field-descriptor notation, and the walk that the
 // formatted read and write share: descriptors left to right, repeat counts, groups, the
 // unlimited group `*(...)`, and format reversion when the items outlast the layout.
-#ifndef ATTRLIST_LAYOUT_H_
-#define ATTRLIST_LAYOUT_H_
+#ifndef RECIO_LAYOUT_H_
+#define RECIO_LAYOUT_H_
 
 #include <string>
 #include <vector>
@@ -60,4 +60,4 @@ void walkLayout(const Layout::Program& program, LayoutVisitor& visitor);
 
 }  // namespace recio
 
-#endif  // ATTRLIST_LAYOUT_H_
+#endif  // RECIO_LAYOUT_H_

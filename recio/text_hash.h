@@ -2,8 +2,8 @@
 // parser, value items of the constant index): FNV-1a over the characters, its result mixed by a
 // multiplication and the high half taken, so that every bit depends on every character and any
 // run of the high bits serves as a table slot.
-#ifndef ATTRLIST_TEXT_HASH_H_
-#define ATTRLIST_TEXT_HASH_H_
+#ifndef RECIO_TEXT_HASH_H_
+#define RECIO_TEXT_HASH_H_
 
 #include <cstdint>
 #include <string_view>
@@ -32,4 +32,4 @@ inline uint32_t textHash(std::string_view text) {
 
 }  // namespace attrlist
 
-#endif  // ATTRLIST_TEXT_HASH_H_
+#endif  // RECIO_TEXT_HASH_H_

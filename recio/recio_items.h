@@ -1,7 +1,7 @@
 // Walks the items of a read or write element by element: an array item yields its elements in
 // index order, a scalar item yields itself.
-#ifndef ATTRLIST_RECIO_ITEMS_H_
-#define ATTRLIST_RECIO_ITEMS_H_
+#ifndef RECIO_RECIO_ITEMS_H_
+#define RECIO_RECIO_ITEMS_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -67,4 +67,4 @@ using OutCursor = ElementCursor<OutItem, const void*>;
 }  // namespace detail
 }  // namespace recio
 
-#endif  // ATTRLIST_RECIO_ITEMS_H_
+#endif  // RECIO_RECIO_ITEMS_H_

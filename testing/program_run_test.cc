@@ -1,5 +1,5 @@
 // The expected console layout the end-to-end tests derive their echo lines from.
-#include "testing/program_run.h"
+#include "program_run.h"
 
 #include <gtest/gtest.h>
 

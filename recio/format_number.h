@@ -1,8 +1,8 @@
 // Conversions between numbers and the text forms of the record-I/O layer: the 24-column real and
 // 12-column integer of free-format writes, the Iw, Fw.d and Ew.d fields of formatted records, and
 // the number syntax both kinds of read accept.
-#ifndef ATTRLIST_FORMAT_NUMBER_H_
-#define ATTRLIST_FORMAT_NUMBER_H_
+#ifndef RECIO_FORMAT_NUMBER_H_
+#define RECIO_FORMAT_NUMBER_H_
 
 #include <cstdint>
 #include <string>
@@ -39,4 +39,4 @@ NumberStatus parseInteger(std::string_view text, int64_t* value);
 
 }  // namespace recio
 
-#endif  // ATTRLIST_FORMAT_NUMBER_H_
+#endif  // RECIO_FORMAT_NUMBER_H_

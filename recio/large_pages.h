@@ -2,8 +2,8 @@
 // 2 MB pages and asks the system to back them with large pages. On some machines a fault per
 // 4 KB page is the larger part of filling such a table; a block of large pages takes one fault
 // per 2 MB. Small requests go to the ordinary heap.
-#ifndef ATTRLIST_LARGE_PAGES_H_
-#define ATTRLIST_LARGE_PAGES_H_
+#ifndef RECIO_LARGE_PAGES_H_
+#define RECIO_LARGE_PAGES_H_
 
 #include <cstddef>
 #include <new>
@@ -54,4 +54,4 @@ using LargeVector = std::vector<T, LargePageAllocator<T>>;
 
 }  // namespace attrlist
 
-#endif  // ATTRLIST_LARGE_PAGES_H_
+#endif  // RECIO_LARGE_PAGES_H_

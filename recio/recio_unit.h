@@ -11,8 +11,8 @@
 // A pipe or device is a stream: what a unit read from it is gone. It is read once; a unit
 // cannot move back or look ahead in it, and it is refused at an open where the program must
 // read it twice (a file opened to be read again or replaced, or a stream a unit has read before).
-#ifndef ATTRLIST_RECIO_UNIT_H_
-#define ATTRLIST_RECIO_UNIT_H_
+#ifndef RECIO_RECIO_UNIT_H_
+#define RECIO_RECIO_UNIT_H_
 
 #include <sys/types.h>
 
@@ -142,4 +142,4 @@ void reportOutputConversion(int unit);
 }  // namespace detail
 }  // namespace recio
 
-#endif  // ATTRLIST_RECIO_UNIT_H_
+#endif  // RECIO_RECIO_UNIT_H_

@@ -9,8 +9,8 @@
 //   static const recio::Layout kValueLine("(E22.15,1X,A)");     // parsed once
 //   recio::write(3, kValueLine, {value, record});               // formatted write
 //   recio::write(recio::kConsole, {" /* n=", count});           // free-format write to the console
-#ifndef ATTRLIST_RECIO_H_
-#define ATTRLIST_RECIO_H_
+#ifndef RECIO_RECIO_H_
+#define RECIO_RECIO_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -193,4 +193,4 @@ inline void checkBound(long long index, long long lowest, long long highest) {
 
 }  // namespace recio
 
-#endif  // ATTRLIST_RECIO_H_
+#endif  // RECIO_RECIO_H_

@@ -2,8 +2,8 @@
 // unpacked lists, name lists as fields, file lines as the programs end them, run tables reset
 // per test (in a fresh working directory where files are involved), and stops observed through
 // death tests (the console copied to standard error so that the message can be matched).
-#ifndef ATTRLIST_ATTR_TEST_UTIL_H_
-#define ATTRLIST_ATTR_TEST_UTIL_H_
+#ifndef TESTING_ATTR_TEST_UTIL_H_
+#define TESTING_ATTR_TEST_UTIL_H_
 
 #include <dirent.h>
 #include <gtest/gtest.h>
@@ -157,4 +157,4 @@ class AttrDirTest : public recio::testing_util::TempDirTest {
 }  // namespace testing_util
 }  // namespace attrlist
 
-#endif  // ATTRLIST_ATTR_TEST_UTIL_H_
+#endif  // TESTING_ATTR_TEST_UTIL_H_

@@ -3,8 +3,8 @@
 // conversion in integer arithmetic that gives the same digits several times faster for the
 // values model files hold most (normal values from about 1e-17 to below 1e15 at 15 digits) and is used first
 // where it applies.
-#ifndef ATTRLIST_FORMAT_DIGITS_H_
-#define ATTRLIST_FORMAT_DIGITS_H_
+#ifndef RECIO_FORMAT_DIGITS_H_
+#define RECIO_FORMAT_DIGITS_H_
 
 #include <cstdint>
 #include <string>
@@ -24,4 +24,4 @@ bool significantDigitsExact(double x, int count, uint64_t* digits, int* exponent
 
 }  // namespace recio
 
-#endif  // ATTRLIST_FORMAT_DIGITS_H_
+#endif  // RECIO_FORMAT_DIGITS_H_
