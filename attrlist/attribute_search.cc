@@ -1,7 +1,7 @@
 #include "attribute_search.h"
 
 #include "recio.h"
-#include "run_tables.h"
+#include "special_characters.h"
 
 namespace attrlist {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "recio.h"
-#include "run_tables.h"
+#include "special_characters.h"
 
 namespace attrlist {
 namespace {

@@ -10,8 +10,6 @@
 namespace attrlist {
 namespace {
 
-bool isWildcard(char c) { return c == '*' || c == '?'; }
-
 std::string_view leading(const Field& text, int32_t length) {
   recio::checkBound(length, 0, kTextLength);
   return text.view().substr(0, static_cast<size_t>(length));
@@ -25,25 +23,6 @@ int32_t viewsOf(const Fields& names, const Lengths& lengths, int32_t n, std::str
 }
 
 }  // namespace
-
-bool wildcardMatch(std::string_view name, std::string_view item) {
-  const size_t ln = name.size();
-  const size_t l = item.size();
-  size_t k;
-  if (ln > 0 && name[ln - 1] == '*' && l + 1 >= ln) {
-    k = ln - 1;
-  } else if (l > 0 && item[l - 1] == '*' && ln + 1 >= l) {
-    k = l - 1;
-  } else if (l != ln) {
-    return false;
-  } else {
-    k = ln;
-  }
-  for (size_t p = 0; p < k; ++p) {
-    if (item[p] != name[p] && !isWildcard(item[p]) && !isWildcard(name[p])) return false;
-  }
-  return true;
-}
 
 void SRVDOL(std::string_view name, int32_t ln, const Fields& list, const Lengths& llen, int32_t n,
             Answer& ans) {

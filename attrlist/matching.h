@@ -1,6 +1,5 @@
-// Wildcard and set matching of names. "?" on either side matches any one character; "*"
-// matches any one character too, and a "*" that is the last character of either side also
-// lets the rest of the other side go unmatched. Case counts.
+// Matching a name against a list of names by the wildcard rule, and two lists of names as sets
+// through the value-synonym groups.
 #ifndef ATTRLIST_MATCHING_H_
 #define ATTRLIST_MATCHING_H_
 
@@ -8,12 +7,9 @@
 #include <string_view>
 
 #include "attr_list.h"
+#include "wildcard_match.h"
 
 namespace attrlist {
-
-/// True when `name` matches the list item `item` by the wildcard rule (the name's trailing star
-/// is tried before the item's).
-bool wildcardMatch(std::string_view name, std::string_view item);
 
 /// ANS := "da" when name[0 .. ln-1] matches at least one list[i][0 .. llen[i]-1], i < n.
 void SRVDOL(std::string_view name, int32_t ln, const Fields& list, const Lengths& llen, int32_t n,

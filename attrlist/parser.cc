@@ -194,4 +194,31 @@ void POLNIM(int32_t& j, const Field& line, Field& s, Lengths& lfull, Lengths& ln
   na = counter;
 }
 
+namespace {
+
+template <typename Records>
+void fillSynonymTableFrom(SynonymTable& table, const Records& records) {
+  // As dictionary loading does: the entry count stays 0 while the records are parsed.
+  table.clear();
+  static PackedList packed;
+  for (std::string_view text : records) {
+    Field line(text);
+    int32_t j = 0;
+    ISCHBU(j, line, '<');
+    POLNIM(j, line, packed);
+    table.append(packed);
+  }
+  table.setCount(table.records().size());
+}
+
+}  // namespace
+
+void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records) {
+  fillSynonymTableFrom(table, records);
+}
+
+void fillSynonymTable(SynonymTable& table, const std::vector<std::string>& records) {
+  fillSynonymTableFrom(table, records);
+}
+
 }  // namespace attrlist

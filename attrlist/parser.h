@@ -3,10 +3,16 @@
 #define ATTRLIST_PARSER_H_
 
 #include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "attr_list.h"
 
 namespace attrlist {
+
+class SynonymTable;
 
 /// J := first position (1-based) of `ch` in `line`. A line without `ch` writes
 /// " stop: stroka ne soderjit bukvu " and `ch` to the console and stops the run (status 1).
@@ -24,6 +30,11 @@ void POLNIM(int32_t& j, const Field& line, Field& s, Lengths& lfull, Lengths& ln
 inline void POLNIM(int32_t& j, const Field& line, PackedList& out) {
   POLNIM(j, line, out.s, out.lfull, out.lname, out.ls, out.na);
 }
+
+/// Fills `table` with the records written in text form ("<SINONIM(P,PROD)>"), parsed as
+/// dictionary loading parses them, and sets its entry count to their number.
+void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records);
+void fillSynonymTable(SynonymTable& table, const std::vector<std::string>& records);
 
 }  // namespace attrlist
 

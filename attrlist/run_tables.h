@@ -19,35 +19,11 @@
 
 #include "attr_list.h"
 #include "record_store.h"
+#include "special_characters.h"
 
 namespace attrlist {
 
 class SynonymIndex;
-
-/// Characters that name comparisons ignore and the parser moves to the end of a name.
-class SpecialCharacterList {
- public:
-  static constexpr int32_t kMaxCount = 1000;
-
-  SpecialCharacterList();
-  /// Empties the list (count 0).
-  void clear();
-  /// Adds one character; a 1001st ends the run with the capacity diagnostic.
-  void add(char c);
-  /// Replaces the list by the characters of `chars`, in order.
-  void assign(std::string_view chars);
-  /// Number of characters in the list.
-  int32_t count() const { return count_; }
-  /// Character `i` (1-based).
-  char at(int32_t i) const;
-  /// True when `c` is in the list.
-  bool contains(char c) const { return member_[static_cast<unsigned char>(c)]; }
-
- private:
-  int32_t count_ = 0;
-  std::array<char, kMaxCount> chars_{};
-  std::array<bool, 256> member_{};
-};
 
 /// A synonym table: a record store of 1000 entries (the end-marker record included), 100000
 /// attributes and 96000 pool characters, with the count of entries before the end marker.
@@ -83,8 +59,6 @@ class SynonymTable {
   mutable uint64_t indexGeneration_ = 0;
 };
 
-/// The run's special-character list.
-SpecialCharacterList& specialCharacters();
 /// The run's value-synonym table.
 SynonymTable& valueSynonymTable();
 /// The run's name-synonym table.
@@ -95,17 +69,8 @@ SynonymTable& nameSynonymTable();
 /// could let a run succeed that the scan ends.
 bool synonymTablesHoldOverlongList();
 
-/// Counter bumped by every change of a run table; indexes compare it to know they are stale.
-uint64_t runTablesGeneration();
-/// Marks every index stale (called by each table change).
-void runTablesChanged();
-
 /// Empties all three run tables.
 void resetRunTables();
-/// Fills `table` with the records written in text form ("<SINONIM(P,PROD)>"), parsed as
-/// dictionary loading parses them, and sets its entry count to their number.
-void fillSynonymTable(SynonymTable& table, std::initializer_list<std::string_view> records);
-void fillSynonymTable(SynonymTable& table, const std::vector<std::string>& records);
 
 }  // namespace attrlist
 

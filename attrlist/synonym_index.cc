@@ -4,9 +4,9 @@
 
 #include "attr_list.h"
 #include "attribute_search.h"
-#include "matching.h"
 #include "recio.h"
-#include "run_tables.h"
+#include "record_store.h"
+#include "wildcard_match.h"
 
 namespace attrlist {
 namespace {
@@ -23,9 +23,7 @@ struct Span {
 
 }  // namespace
 
-void SynonymIndex::build(const SynonymTable& table) {
-  const RecordStore& records = table.records();
-  const int32_t count = table.count();
+void SynonymIndex::build(const RecordStore& records, int32_t count) {
   text_.clear();
   entries_.assign(static_cast<size_t>(count), Entry());
   items_.clear();

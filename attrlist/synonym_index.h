@@ -14,12 +14,12 @@
 
 namespace attrlist {
 
-class SynonymTable;
+class RecordStore;
 
 class SynonymIndex {
  public:
-  /// Splits the SINONIM lists and the first values of entries 1 to table.count().
-  void build(const SynonymTable& table);
+  /// Splits the SINONIM lists and the first values of a synonym table's entries 1 to `count`.
+  void build(const RecordStore& records, int32_t count);
 
   /// Number of entries indexed.
   int32_t entryCount() const { return static_cast<int32_t>(entries_.size()); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "list_forms.h"
+#include "parser.h"
 #include "record_ops.h"
 #include "run_tables.h"
 #include "synonyms.h"

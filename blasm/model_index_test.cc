@@ -18,6 +18,7 @@
 #include "duplicate_filter.h"
 #include "list_forms.h"
 #include "match_key.h"
+#include "parser.h"
 #include "record_ops.h"
 #include "run_tables.h"
 #include "structure_entries.h"

@@ -1,5 +1,6 @@
 #include "run_tables_fixture.h"
 
+#include "parser.h"
 #include "run_tables.h"
 
 namespace fuzz {
