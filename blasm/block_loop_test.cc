@@ -104,9 +104,7 @@ TEST(BlockLoop, AStreamNamedByTwoBlocksIsRefusedAtItsFirstOpen) {
       continue;
     }
     EXPECT_EQ(r.status, 43) << what;
-    EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit " + std::to_string(c.unit) +
-                         ", file " + dir.path() + "/" + c.file + "\n")
-        << what;
+    EXPECT_EQ(r.err, tools::testing::refusedAtOpenLine(c.unit, dir.path() + "/" + c.file)) << what;
     // The refusal comes before the first block is assembled: no model file is written.
     EXPECT_EQ(dir.read("model.txt"), "") << what;
     EXPECT_FALSE(dir.exists("const.dat")) << what;

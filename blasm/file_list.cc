@@ -16,16 +16,6 @@ FileList::FileList(const attrlist::PackedList& record, std::string_view name, co
   copyOn_ = attributeName(record, pos, index).find('%') != std::string_view::npos;
 }
 
-namespace {
-
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-}  // namespace
-
 void FileList::forEachFile(int unit, const std::function<void(const attrlist::Text<kFileNameLength>&)>& each,
                            const std::unordered_set<std::string>& readAgain) const {
   std::string_view items[attrlist::kMaxItems];
@@ -39,7 +29,7 @@ void FileList::forEachFile(int unit, const std::function<void(const attrlist::Te
     recio::checkBound(static_cast<long long>(items[i].size()), 1, static_cast<long long>(kFileNameLength));
     const attrlist::Text<kFileNameLength> fileName(items[i]);
     recio::close(unit);
-    const bool again = readAgain.count(std::string(trimBlanks(fileName.view()))) != 0;
+    const bool again = readAgain.count(std::string(attrlist::trimBlanks(fileName.view()))) != 0;
     recio::open(unit, fileName.view(), again ? recio::Status::kReadTwice : recio::Status::kOpenOrCreate);
     each(fileName);
   }
@@ -60,7 +50,7 @@ std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& bloc
       // Split by hand: a list too long for the loop's table ends the run when the loop reaches it.
       for (;;) {
         const size_t comma = value.find(',');
-        const std::string name(trimBlanks(value.substr(0, comma)));
+        const std::string name(attrlist::trimBlanks(value.substr(0, comma)));
         if (!name.empty() && !seen.insert(name).second) again.insert(name);
         if (comma == std::string_view::npos) break;
         value.remove_prefix(comma + 1);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform.h"
+#include "program_lookup.h"
 
 namespace ctlp {
 
@@ -465,7 +466,7 @@ bool CEvec::ReadInto(const std::string& result_file, TimeMap CEvar::*target) {
   // A directory, device or pipe in the result file's place is no result (a pipe would block the
   // open, a device never end).
   std::ifstream in;
-  if (!IsNonRegularFile(result_file)) in.open(result_file, std::ios::binary);
+  if (!tools::isNonRegularFile(result_file)) in.open(result_file, std::ios::binary);
   if (!in.is_open()) {
     CTLP_REPORT("Can't open file", result_file);
     return false;

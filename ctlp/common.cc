@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "platform.h"
+#include "program_lookup.h"
 
 namespace ctlp {
 
@@ -147,7 +147,7 @@ std::string FormatReal(double value, int digits) {
 
 bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
                    const std::string& reported_name, const char* not_regular) {
-  if (IsNonRegularFile(file_name)) {
+  if (tools::isNonRegularFile(file_name)) {
     CTLP_REPORT(not_regular, file_name);
     return false;
   }

@@ -153,16 +153,6 @@ bool RemoveRegularFile(const std::string& path) {
          ::unlink(path.c_str()) == 0;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
-}
-
-bool IsNonRegularFile(const std::string& path) {
-  struct stat info;
-  return ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 std::string ResolveControlFileName(const std::string& name) {
   namespace fs = std::filesystem;
   std::error_code error;

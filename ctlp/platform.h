@@ -62,13 +62,6 @@ bool WriteFileAnew(const std::string& path, const std::string& text,
 /// device) is left alone. False when nothing was removed.
 bool RemoveRegularFile(const std::string& path);
 
-/// True when `path` names a regular file (a link to one included).
-bool IsRegularFile(const std::string& path);
-
-/// True when `path` names something that is not a regular file (a directory, a device, a pipe;
-/// links followed); false for a regular file and for nothing at all.
-bool IsNonRegularFile(const std::string& path);
-
 /// Opens nothing: resolves a control-file name. The name as written when it exists; otherwise the
 /// one entry of the working directory that matches it without regard to case, when exactly one
 /// does; otherwise the name as written (so that its open fails).

@@ -2,7 +2,6 @@
 
 #include <errno.h>
 #include <string.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "functional.h"
 #include "gaul_configuration.h"
 #include "model_run.h"
+#include "program_lookup.h"
 #include "token_reader.h"
 
 namespace gafit {
@@ -26,11 +26,6 @@ void clearModelOutput(const std::string& modelOutputFile) {
   unlink(path);
 }
 
-bool isNonRegularFile(const std::string& path) {
-  struct stat info;
-  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
-}
-
 EvaluationCount& evaluationCount() {
   static EvaluationCount count;
   return count;
@@ -40,12 +35,12 @@ double functionalOfFiles(const std::string& referenceFile, const std::string& mo
                          const std::string& functionalType, std::ostream& diagnostics) {
   // Only regular files are read: a link to a device or a pipe could give an endless line or
   // make the open wait for a writer.
-  if (isNonRegularFile(referenceFile)) {
+  if (tools::isNonRegularFile(referenceFile)) {
     diagnostics << "gafit: reference data file '" << referenceFile << "' is not a regular file"
                 << std::endl;
     return kFailedFunctional;
   }
-  if (isNonRegularFile(modelOutputFile)) {
+  if (tools::isNonRegularFile(modelOutputFile)) {
     diagnostics << "gafit: model output '" << modelOutputFile << "' is not a regular file"
                 << std::endl;
     return kFailedFunctional;

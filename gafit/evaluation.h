@@ -21,10 +21,6 @@ double runModelFunctional(const std::string& referenceFile, const std::string& m
                           const std::string& functionalType, const std::string& modelRunPath,
                           std::ostream& diagnostics);
 
-/// True when `path` names something that is not a regular file (a directory, a device, a pipe;
-/// links followed); false for a regular file and for nothing at all.
-bool isNonRegularFile(const std::string& path);
-
 /// The evaluations of this run so far, and how many of them scored a usable functional.
 struct EvaluationCount {
   long long total = 0;

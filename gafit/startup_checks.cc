@@ -32,7 +32,7 @@ std::string startupRefusal(const GaulConfiguration& config) {
     if (file.second->empty()) return std::string("option ") + file.first + " is required";
   }
   // Read whole at every evaluation: a device or a pipe there could give an endless header line.
-  if (isNonRegularFile(config.referenceFile)) {
+  if (tools::isNonRegularFile(config.referenceFile)) {
     return "reference data file '" + config.referenceFile + "' is not a regular file";
   }
   if (config.populationSize < 2) return "population size must be at least 2";

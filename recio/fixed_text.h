@@ -30,6 +30,14 @@ inline std::string_view trimRight(std::string_view s) {
   return s.substr(0, n);
 }
 
+/// Drops blanks at both ends (a name as given in a field or a list).
+inline std::string_view trimBlanks(std::string_view s) {
+  size_t b = 0, e = s.size();
+  while (b < e && s[b] == ' ') ++b;
+  while (e > b && s[e - 1] == ' ') --e;
+  return s.substr(b, e - b);
+}
+
 /// A mutable view of a fixed text field of any length: what a routine takes when the caller's
 /// field length is the routine's business (a text argument of unspecified length).
 class TextRef {

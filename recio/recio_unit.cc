@@ -364,13 +364,6 @@ std::string resolvePath(std::string_view name) {
   return out;
 }
 
-std::string_view trimBlanks(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
-
 // When `name` does not exist as written and exactly one entry of its directory matches it
 // without regard to case, that entry; otherwise `name` itself.
 std::string matchIgnoringCase(const std::string& name) {
@@ -443,7 +436,7 @@ std::unique_ptr<Unit> openExisting(int number, const std::string& name, const st
 }
 
 void connect(int number, std::string_view given, bool readTwice) {
-  std::string_view trimmed = trimBlanks(given);
+  std::string_view trimmed = attrlist::trimBlanks(given);
   std::string path = resolvePath(trimmed);
   if (trimmed.empty()) fatalAt(29, number, path);
   if (trimmed.size() > kMaxNameLength) fatalAt(43, number, path);

@@ -233,13 +233,15 @@ bool streamStillThere(const WorkDir& dir, std::string_view name, Stream stream) 
          std::string(target) == deviceOf(stream);
 }
 
+std::string refusedAtOpenLine(int unit, const std::string& path) {
+  return "recio: severe (43): file name specification error, unit " + std::to_string(unit) + ", file " + path + "\n";
+}
+
 void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_view name, int unit, Stream stream) {
   const char* what = streamName(stream);
   ASSERT_FALSE(r.timedOut) << what << ": the run waits for the stream";
   EXPECT_EQ(r.exitStatus, 43) << what;
-  EXPECT_EQ(r.err, "recio: severe (43): file name specification error, unit " + std::to_string(unit) + ", file " +
-                       dir.pathOf(name) + "\n")
-      << what;
+  EXPECT_EQ(r.err, refusedAtOpenLine(unit, dir.pathOf(name))) << what;
   EXPECT_TRUE(streamStillThere(dir, name, stream)) << what;
 }
 

@@ -85,6 +85,8 @@ RunResult runReadingFromStream(const std::string& program, const WorkDir& dir, s
 /// True when `name` in `dir` is still what `runReadingFromStream` put there: the same kind of
 /// file (a named pipe, or a link to the device), not a regular file written in its place.
 bool streamStillThere(const WorkDir& dir, std::string_view name, Stream stream);
+/// The diagnostic line (with its line end) of a file the layer refuses at its open (43).
+std::string refusedAtOpenLine(int unit, const std::string& path);
 /// Checks a run given `stream` as `name` that must end at its open with diagnostic 43 for `unit`:
 /// no wait, status 43, the one line on standard error, the pipe or link left in its place.
 void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_view name, int unit, Stream stream);

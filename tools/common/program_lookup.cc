@@ -6,14 +6,16 @@
 #include <cstdlib>
 
 namespace tools {
-namespace {
 
 bool isRegularFile(const std::string& path) {
   struct stat info;
   return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-}  // namespace
+bool isNonRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode);
+}
 
 std::string locateProgram(const std::string& name) {
   if (name.empty() || name.find('/') != std::string::npos) return name;

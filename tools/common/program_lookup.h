@@ -1,4 +1,5 @@
-// Where a model-run program named on the command line is found: one rule for both fitters.
+// Where a model-run program named on the command line is found, and what kind of file a name
+// stands for: one rule for both fitters.
 #ifndef TOOLS_COMMON_PROGRAM_LOOKUP_H_
 #define TOOLS_COMMON_PROGRAM_LOOKUP_H_
 
@@ -12,6 +13,13 @@ namespace tools {
 /// name in the directories of PATH (an empty entry is the working directory; "/bin:/usr/bin"
 /// when PATH is not set). "" when there is none. No shell is involved and nothing is run.
 std::string locateProgram(const std::string& name);
+
+/// True when `path` names a regular file (a link to one included).
+bool isRegularFile(const std::string& path);
+
+/// True when `path` names something that is not a regular file (a directory, a device, a pipe;
+/// links followed); false for a regular file and for nothing at all.
+bool isNonRegularFile(const std::string& path);
 
 }  // namespace tools
 

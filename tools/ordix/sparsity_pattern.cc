@@ -39,9 +39,8 @@ class MarkingMatrix {
 
 }  // namespace
 
-RowPattern transposePattern(const ColumnPattern& columns, int32_t rowCount) {
+RowPattern transposePattern(const ColumnPattern& columns, int32_t rows) {
   const int32_t columnCount = columns.columnCount;
-  const int32_t rows = rowCount;
   // Both pointer lists hold count + 1 entries; a count below zero is outside them as one above.
   recio::checkBound(static_cast<long long>(columnCount) + 1, 1, kPointerCapacity);
   recio::checkBound(static_cast<long long>(rows) + 1, 1, kPointerCapacity);

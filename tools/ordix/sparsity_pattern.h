@@ -33,8 +33,8 @@ struct RowPattern {
   std::vector<int32_t> columnNumbers;  ///< one-based, ascending within each row
 };
 
-/// Transposes `columns` into a pattern of `rowCount` rows.
-RowPattern transposePattern(const ColumnPattern& columns, int32_t rowCount);
+/// Transposes `columns` into a pattern of `rows` rows.
+RowPattern transposePattern(const ColumnPattern& columns, int32_t rows);
 
 }  // namespace ordix
 
