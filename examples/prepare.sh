@@ -5,13 +5,19 @@
 # console when the script ends, whatever its end.
 prepare_example() {
   local example=$1 build_arg=$2 work_arg=$3; shift 3
-  local root
+  local root dir
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-  build=$(cd "${build_arg:-$root/build/release}" && pwd)
+  dir=${build_arg:-$root/build/release}
+  # A wrong first argument (a work directory, a misspelt path) or a tree not built yet is named
+  # here with what to pass, before anything is created.
   for program in "$@"; do
-    [ -x "$build/bin/$program" ] ||
-      { echo "no $build/bin/$program: build the tree first (scripts/test or scripts/demo)" >&2; exit 1; }
+    [ -f "$dir/bin/$program" ] && [ -x "$dir/bin/$program" ] || {
+      echo "examples/$example/run.sh: no $program in $dir/bin; pass the build directory" \
+        "(default build/release) as the first argument, or build the tree first (scripts/demo or scripts/test)" >&2
+      exit 1
+    }
   done
+  build=$(cd "$dir" && pwd)
   work=$("$root/scripts/fresh-dir" "$example-example" "$work_arg")
   trap 'echo; echo "The files of this run are in $work (rm -r $work removes them)"' EXIT
 }

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The examples' run.sh scripts given a build directory without their programs: one line naming the
+# program, the directory and what to pass, status 1, nothing created; given a directory that holds
+# the programs, the script runs them in a fresh work directory.
+# Usage: tests/example_scripts_test.sh   (run by CTest)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+scratch=$(mktemp -d /tmp/example-scripts-test.XXXXXX)
+trap 'rm -rf "$scratch"' EXIT
+failures=0
+
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+# expect_refused <example> <first program> <build directory argument>
+expect_refused() {
+  local example=$1 program=$2 dir=$3 status=0
+  "$root/examples/$example/run.sh" "$dir" "$scratch/work" >"$scratch/out" 2>"$scratch/err" || status=$?
+  local want="examples/$example/run.sh: no $program in $dir/bin; pass the build directory (default build/release) as the first argument, or build the tree first (scripts/demo or scripts/test)"
+  [ "$status" -eq 1 ] || fail "$example with '$dir': status $status, not 1"
+  [ "$(cat "$scratch/err")" = "$want" ] || fail "$example with '$dir': standard error was: $(cat "$scratch/err")"
+  [ ! -s "$scratch/out" ] || fail "$example with '$dir': standard output was: $(cat "$scratch/out")"
+  [ ! -e "$scratch/work" ] || fail "$example with '$dir': the work directory was created"
+  rm -rf "$scratch/work"
+}
+
+# A build directory whose bin/ holds stand-ins that say how they were called.
+fake_build() {
+  local dir=$1 name; shift
+  mkdir -p "$dir/bin"
+  for name in "$@"; do
+    printf '#!/bin/sh\necho "%s ran"\n' "$name" >"$dir/bin/$name"
+    chmod +x "$dir/bin/$name"
+  done
+}
+
+for case in "ctlp ctlp ctlp_testmodel" "gafit gafit gafit_test_model"; do
+  read -r example program model <<<"$case"
+  expect_refused "$example" "$program" "$scratch/missing"            # no such directory
+  mkdir -p "$scratch/empty"
+  expect_refused "$example" "$program" "$scratch/empty"              # a directory, not a build tree
+  fake_build "$scratch/half-$example" "$program"
+  expect_refused "$example" "$model" "$scratch/half-$example"        # the model-run program missing
+  fake_build "$scratch/noexec-$example" "$program" "$model"
+  chmod -x "$scratch/noexec-$example/bin/$program"
+  expect_refused "$example" "$program" "$scratch/noexec-$example"    # a program without its run bit
+
+  fake_build "$scratch/build-$example" "$program" "$model"
+  status=0
+  "$root/examples/$example/run.sh" "$scratch/build-$example" "$scratch/work" >"$scratch/out" 2>&1 || status=$?
+  grep -q "^$program ran$" "$scratch/out" || fail "$example with a build directory: its program did not run: $(cat "$scratch/out")"
+  grep -q "The files of this run are in $scratch/work" "$scratch/out" ||
+    fail "$example with a build directory: the work directory is not named"
+  rm -rf "$scratch/work"
+done
+
+[ "$failures" -eq 0 ] && echo "example scripts: all cases passed"
+exit $((failures > 0))
