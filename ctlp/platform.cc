@@ -64,7 +64,8 @@ posix_spawnattr_t* g_child_attributes = nullptr;
 // bare name in the working directory first, then along PATH.
 int Spawn(const std::string& path, pid_t& child) {
   const std::string program = tools::locateProgram(path);
-  if (program.empty()) return ENOENT;
+  // Nothing to start: a file of that name that cannot be run is told from none at all.
+  if (program.empty()) return tools::programExists(path) ? EACCES : ENOENT;
   std::vector<char> argv0(path.begin(), path.end());
   argv0.push_back('\0');
   char* argv[] = {argv0.data(), nullptr};

@@ -63,11 +63,26 @@ TEST(RunProgramTest, NameWithoutSlashWorkingDirectoryBeforePath) {
 
 TEST(RunProgramTest, MissingProgramReturnsAndIsReported) {
   ScopedWorkDir dir;
+  std::string old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  WriteFile("pathdir/unrunnable", "#!/bin/sh\n");  // along PATH only, without the run bit
+  WriteFile("plain", "#!/bin/sh\n");               // here, without the run bit
+  ::setenv("PATH", (dir.path() + "/pathdir:" + old_path).c_str(), 1);
+  const struct Case {
+    const char* program;
+    const char* report;
+  } cases[] = {
+      {"./no_such_model", "ctlp: cannot start ./no_such_model: No such file or directory\n"},
+      {"no_such_model", "ctlp: cannot start no_such_model: No such file or directory\n"},
+      {"unrunnable", "ctlp: cannot start unrunnable: Permission denied\n"},
+      {"plain", "ctlp: cannot start plain: Permission denied\n"},
+  };
   PosixPlatform platform;
-  ::testing::internal::CaptureStderr();
-  platform.RunProgram("./no_such_model");
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(err.find("cannot start ./no_such_model"), std::string::npos) << err;
+  for (const Case& c : cases) {
+    ::testing::internal::CaptureStderr();
+    platform.RunProgram(c.program);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.report);
+  }
+  ::setenv("PATH", old_path.c_str(), 1);
 }
 
 TEST(RunProgramTest, WaitsForTheChild) {

@@ -422,10 +422,27 @@ TEST_F(GafitEndToEnd, ProgramWithoutASlashIsFoundInTheWorkingDirectoryThenAlongP
   EXPECT_EQ(here.status, 2);
   EXPECT_EQ(lines(dir.read("here.log")).size(), 2u);
   EXPECT_EQ(modelRuns(), expectedRuns(2, 1, 0.6, 0.1)) << "the program along PATH did not run";
-  // Found nowhere: refused at start.
-  GafitRun nowhere = gafit(options({"simprg", "no-such-model-anywhere"}));
-  EXPECT_EQ(nowhere.status, 1);
-  EXPECT_EQ(nowhere.err, "gafit: model-run program 'no-such-model-anywhere' is not executable\n");
+  // Found nowhere, or found only without the run bit: refused at start, each with its reason.
+  ASSERT_EQ(mkdir(dir.file("pathdir").c_str(), 0755), 0);
+  dir.write("pathdir/unrunnable", "#!/bin/sh\n");
+  setenv("PATH", (dir.file("pathdir") + ":" + modelDir + ":" + restore).c_str(), 1);
+  ::remove(dir.file("stub_calls.log").c_str());
+  const struct {
+    const char* simprg;
+    const char* err;
+  } refused[] = {
+      {"no-such-model-anywhere",
+       "gafit: model-run program 'no-such-model-anywhere' was not found in the working directory "
+       "or along PATH\n"},
+      {"./no-such-model", "gafit: model-run program './no-such-model' was not found\n"},
+      {"unrunnable", "gafit: model-run program 'unrunnable' is not executable\n"},
+  };
+  for (const auto& r : refused) {
+    GafitRun run = gafit(options({"simprg", r.simprg}));
+    EXPECT_EQ(run.status, 1) << r.simprg;
+    EXPECT_EQ(run.err, r.err);
+    EXPECT_FALSE(dir.exists("stub_calls.log")) << r.simprg;
+  }
   if (oldPath) setenv("PATH", restore.c_str(), 1);
   else unsetenv("PATH");
 }
@@ -443,6 +460,9 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
       {{"simprg", ""}, "option simprg is required"},
       {{"vrc_evol", ""}, "option vrc_evol is required"},
       {{"etalon_file", "/dev/zero"}, "reference data file '/dev/zero' is not a regular file"},
+      // A misspelt reference is told before any model runs, not once per candidate.
+      {{"etalon_file", "ref.tx"}, "reference data file 'ref.tx' was not found"},
+      {{"etalon_file", "."}, "reference data file '.' is not a regular file"},
       {{"cfg", "/dev/zero"}, "parameter file '/dev/zero': bad value in record 1"},
       {{"popsize", "1"}, "population size must be at least 2"},
       {{"popsize", "5e2"}, "option popsize: '5e2' is not a whole integer"},

@@ -20,6 +20,10 @@ TEST(WholeInteger, OnlyASignAndDigitsWithinTheRange) {
       {"+8", 0, 100, W, 8},
       {"-12", -100, 100, W, -12},
       {"007", 0, 100, W, 7},
+      {"010", 0, 100, W, 10},  // decimal, never octal
+      {"0x10", 0, 100, N, 0},  // no hexadecimal forms
+      {"0x1A", 0, 100, N, 0},
+      {" 010", 0, 100, N, 0},  // no blanks in front
       {"5e2", 0, 1000, N, 0},
       {"1e3", 0, 1000, N, 0},
       {"3.9", 0, 100, N, 0},
@@ -58,6 +62,9 @@ TEST(LeadingReal, TakesTheLeadingDecimalReal) {
       {"1E2", 100.0},   {"1e", 1.0},     {"1e+", 1.0},   {"2.5e1x", 25}, {"abc", 0.0},
       {"", 0.0},        {".", 0.0},      {"-", 0.0},     {"inf", 0.0},   {"nan", 0.0},
       {"0x10", 0.0},    {"+7", 7.0},
+      // Blanks in front are skipped; what follows is still read as a decimal real only: no
+      // hexadecimal forms, and a leading zero is no octal mark.
+      {"   0x10", 0.0}, {"  0x1A", 0.0}, {"\t0x10", 0.0}, {" 010", 10.0}, {"  1.5e1x", 15.0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(leadingReal(c.word), c.value) << c.word;
 }

@@ -1,5 +1,7 @@
 #include "startup_checks.h"
 
+#include <errno.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,18 +13,51 @@
 
 namespace gafit {
 
+const char kNulName[] = "the file name holds a NUL byte";
+
+bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
+
 bool isExecutableFile(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
   return access(path.c_str(), X_OK) == 0;
 }
 
+namespace {
+
+// Why the model-run program cannot be run ("" when it can): nothing of that name, or a file
+// that is not an executable regular file.
+std::string modelProgramRefusal(const std::string& name) {
+  if (name.empty()) return "option simprg is required";
+  if (holdsNul(name)) return std::string("option simprg: ") + kNulName;
+  if (isExecutableFile(tools::locateProgram(name))) return "";
+  const std::string program = "model-run program '" + name + "'";
+  if (tools::programExists(name)) return program + " is not executable";
+  if (name.find('/') != std::string::npos) return program + " was not found";
+  return program + " was not found in the working directory or along PATH";
+}
+
+// Why the reference data file cannot serve ("" when it can). Checked once here, so that a
+// misspelt name is told at start and not after the first generation's model runs; its content
+// is read at every evaluation.
+std::string referenceFileRefusal(const std::string& name) {
+  const std::string file = "reference data file '" + name + "'";
+  struct stat info;
+  if (stat(name.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return file + " was not found";
+    return file + " cannot be opened: " + strerror(errno);
+  }
+  // Read whole at every evaluation: a device or a pipe there could give an endless header line.
+  if (!S_ISREG(info.st_mode)) return file + " is not a regular file";
+  return "";
+}
+
+}  // namespace
+
 std::string startupRefusal(const GaulConfiguration& config) {
   if (!config.refusal().empty()) return config.refusal();
-  if (config.modelRunPath.empty()) return "option simprg is required";
-  if (!isExecutableFile(tools::locateProgram(config.modelRunPath))) {
-    return "model-run program '" + config.modelRunPath + "' is not executable";
-  }
+  const std::string program = modelProgramRefusal(config.modelRunPath);
+  if (!program.empty()) return program;
   const std::pair<const char*, const std::string*> files[] = {
       {"vrc_evol", &config.candidateFile},
       {"etalon_file", &config.referenceFile},
@@ -30,11 +65,10 @@ std::string startupRefusal(const GaulConfiguration& config) {
   };
   for (const auto& file : files) {
     if (file.second->empty()) return std::string("option ") + file.first + " is required";
+    if (holdsNul(*file.second)) return std::string("option ") + file.first + ": " + kNulName;
   }
-  // Read whole at every evaluation: a device or a pipe there could give an endless header line.
-  if (tools::isNonRegularFile(config.referenceFile)) {
-    return "reference data file '" + config.referenceFile + "' is not a regular file";
-  }
+  const std::string reference = referenceFileRefusal(config.referenceFile);
+  if (!reference.empty()) return reference;
   if (config.populationSize < 2) return "population size must be at least 2";
   if (!std::isfinite(config.crossoverRatio)) return "option pcross: value out of range";
   if (!std::isfinite(config.mutationRatio)) return "option pmut: value out of range";

@@ -9,10 +9,17 @@
 namespace gafit {
 
 /// The first reason why `config` cannot run ("" when it can): a refusal from the options or the
-/// parameter file, a missing file name or model-run program, a reference data file that exists
-/// but is not a regular file, a population below 2, a non-finite ratio, or a scheme that needs
+/// parameter file, a missing file name or one holding a NUL byte, a model-run program not found or
+/// not executable, a reference data file not found or not a regular file, a population below 2, a non-finite ratio, or a scheme that needs
 /// an adaptation function.
 std::string startupRefusal(const GaulConfiguration& config);
+
+/// The reason given for a file name that holds a NUL byte: such a name is refused, never cut
+/// at that byte into another file's name.
+extern const char kNulName[];
+
+/// True when `name` holds a NUL byte.
+bool holdsNul(const std::string& name);
 
 /// True when `path` names a regular file this process may execute.
 bool isExecutableFile(const std::string& path);

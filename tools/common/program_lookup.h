@@ -11,8 +11,14 @@ namespace tools {
 /// without one is the file of that name in the working directory when there is a regular file
 /// of that name there (given back as "./name"), else the first executable regular file of that
 /// name in the directories of PATH (an empty entry is the working directory; "/bin:/usr/bin"
-/// when PATH is not set). "" when there is none. No shell is involved and nothing is run.
+/// when PATH is not set). "" when there is none, and for a name holding a NUL byte (never cut
+/// into another file's name). No shell is involved and nothing is run.
 std::string locateProgram(const std::string& name);
+
+/// True when something of the name `name` exists where locateProgram looks (as it stands for a
+/// name with a slash; in the working directory or along PATH for one without), whether or not it
+/// can be run: tells "not found" from "not executable" when locateProgram gives nothing to run.
+bool programExists(const std::string& name);
 
 /// True when `path` names a regular file (a link to one included).
 bool isRegularFile(const std::string& path);

@@ -44,6 +44,7 @@ class ProgramLookupTest : public ::testing::Test {
 TEST_F(ProgramLookupTest, WorkingDirectoryFirstThenPath) {
   ASSERT_EQ(mkdir(at("a").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(at("b").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(at("c").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(at("sub").c_str(), 0755), 0);
   ASSERT_EQ(mkdir(at("adir").c_str(), 0755), 0);
   file("here", 0755);           // in the working directory and along PATH
@@ -53,8 +54,11 @@ TEST_F(ProgramLookupTest, WorkingDirectoryFirstThenPath) {
   file("a/onpath", 0644);       // the first of PATH's is not executable: the next one is taken
   file("b/onpath", 0755);
   file("b/adir", 0755);         // a directory of that name here is no program
+  file("b/middle", 0755);       // only in the entry that is neither the first nor the last
+  file("c/last", 0755);
+  file("a/unrunnable", 0644);   // along PATH, never with the run bit
   file("sub/model", 0755);
-  setenv("PATH", (at("a") + ":" + at("b")).c_str(), 1);
+  setenv("PATH", (at("a") + ":" + at("b") + ":" + at("c")).c_str(), 1);
   const struct Case {
     std::string name, found;
   } cases[] = {
@@ -62,13 +66,39 @@ TEST_F(ProgramLookupTest, WorkingDirectoryFirstThenPath) {
       {"plain", "./plain"},
       {"onpath", at("b/onpath")},
       {"adir", at("b/adir")},
+      {"middle", at("b/middle")},
+      {"last", at("c/last")},
+      {"unrunnable", ""},
       {"nowhere", ""},
+      {std::string("here\0x", 6), ""},  // never cut into "here"
       {"sub/model", "sub/model"},  // a slash: as it stands, found or not
       {"./nowhere", "./nowhere"},
       {at("here"), at("here")},
       {"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(locateProgram(c.name), c.found) << c.name;
+}
+
+TEST_F(ProgramLookupTest, ExistsTellsNotFoundFromNotExecutable) {
+  ASSERT_EQ(mkdir(at("a").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(at("b").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(at("c").c_str(), 0755), 0);
+  ASSERT_EQ(mkdir(at("adir").c_str(), 0755), 0);
+  file("plain", 0644);
+  file("b/unrunnable", 0644);   // in the middle entry of PATH only, without the run bit
+  file("c/last", 0755);
+  ASSERT_EQ(symlink("no-such-target", at("dangling").c_str()), 0);
+  setenv("PATH", (at("a") + ":" + at("b") + ":" + at("c")).c_str(), 1);
+  const struct Case {
+    std::string name;
+    bool exists;
+  } cases[] = {
+      {"plain", true},       {"unrunnable", true}, {"last", true},       {"adir", true},
+      {"./plain", true},     {at("plain"), true},  {"sub/plain", false}, {"nowhere", false},
+      {"./nowhere", false},  {"dangling", false},  {"", false},
+      {std::string("plain\0x", 7), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(programExists(c.name), c.exists) << c.name;
 }
 
 TEST_F(ProgramLookupTest, PathNotSetSearchesTheDefaultDirectories) {
