@@ -1,6 +1,7 @@
 #include "brent.h"
 
 #include <cmath>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,31 @@ TEST(BrentTest, TiesMoveTheBestPoint) {
   ASSERT_FALSE(line.probes.empty());
   EXPECT_EQ(brent.xmin, line.probes.back());
   EXPECT_LT(brent.xmin, 0.5);
+}
+
+// A quadratic well about 0.62 whose flat shoulders, at 1, begin 0.15 away on either side.
+double ShoulderedWell(double t) { return std::fmin(1.0, (t - 0.62) * (t - 0.62) / 0.0225); }
+
+TEST(BrentTest, TieWithThePreviousSecondBestReplacesIt) {
+  // From 0.5 (value 0.64) on [0, 1] with tol 0.01, three golden steps: 0.309017 on the left
+  // shoulder; 0.690983 in the well, the new best (w = 0.5, v = 0.309017); 0.809017 on the right
+  // shoulder, worse than x and w, and tied with v's value 1. The tie takes v = 0.809017, so the
+  // parabola through 0.690983, 0.5 and 0.809017 is accepted and lands at 0.633946; then x, w and
+  // v all lie in the well and the next parabola is the well's own vertex 0.62, whose step ends
+  // within 2 tol of the bracket's upper end (0.633946) and so moves by tol towards the middle.
+  // Had the tie kept v = 0.309017, that parabola would be refused and a golden step go to
+  // 0.618034 instead.
+  RecordingLine line(ShoulderedWell);
+  CBrent brent(0.5, 0, 1, ShoulderedWell(0.5), line, 0.01);
+  brent.Run();
+  const double expected[] = {0.309017, 0.690983, 0.809017, 0.633946, 0.62, 0.61};
+  ASSERT_EQ(line.probes.size(), std::size(expected));
+  for (size_t i = 0; i < line.probes.size(); ++i) {
+    EXPECT_NEAR(line.probes[i], expected[i], 1e-6) << "probe " << i + 1;
+  }
+  // The vertex of a parabola through three points of a parabola is exact.
+  EXPECT_NEAR(brent.xmin, 0.62, 1e-12);
+  EXPECT_LE(brent.fmin, 1e-20);
 }
 
 TEST(BrentTest, ZeroWidthIntervalMakesNoEvaluation) {
