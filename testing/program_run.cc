@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -94,6 +95,79 @@ std::vector<std::string> WorkDir::entries() const {
   return names;
 }
 
+namespace {
+
+void setLimit(int resource, long long value) {
+  struct rlimit rl;
+  rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(value);
+  setrlimit(resource, &rl);
+}
+
+// CPU time beyond the soft limit before the hard one kills a program that ignores SIGXCPU.
+constexpr int kCpuGraceSeconds = 2;
+
+// In the child: the program's CPU time is bounded (each process it starts inherits the bound);
+// the soft limit ends it with SIGXCPU, without a core file in the working directory.
+void limitCpuTime(int seconds) {
+  if (seconds < 0) return;
+  struct rlimit rl;
+  rl.rlim_cur = static_cast<rlim_t>(seconds);
+  rl.rlim_max = static_cast<rlim_t>(seconds) + kCpuGraceSeconds;
+  setrlimit(RLIMIT_CPU, &rl);
+  setLimit(RLIMIT_CORE, 0);
+}
+
+// The kernel's wait channel of a process that opens a named pipe and waits for the other end.
+bool waitsInPipeOpen(const std::string& procDir) {
+  std::ifstream wchan(procDir + "/wchan");
+  std::string where;
+  return std::getline(wchan, where) && where == "wait_for_partner";
+}
+
+// True when a process other than this one may wait for a writer of `pipe`: it holds the pipe open
+// for reading and sleeps (at its first read), or it waits in the open of a pipe.
+bool readerMayWait(const struct stat& pipe) {
+  DIR* proc = opendir("/proc");
+  if (proc == nullptr) return true;  // no way to tell: come now
+  bool found = false;
+  while (dirent* e = readdir(proc)) {
+    if (found) break;
+    const std::string pid = e->d_name;
+    if (pid.find_first_not_of("0123456789") != std::string::npos || std::stol(pid) == getpid()) continue;
+    const std::string base = "/proc/" + pid;
+    DIR* fds = opendir((base + "/fd").c_str());
+    if (fds == nullptr) continue;  // gone, or another user's
+    bool reads = false;
+    while (dirent* f = readdir(fds)) {
+      struct stat st;
+      const std::string fd = f->d_name;
+      if (fd == "." || fd == ".." || stat((base + "/fd/" + fd).c_str(), &st) != 0) continue;
+      if (st.st_dev != pipe.st_dev || st.st_ino != pipe.st_ino) continue;
+      std::ifstream info(base + "/fdinfo/" + fd);
+      std::string key;
+      unsigned long flags = O_WRONLY;
+      while (info >> key && key != "flags:") info.ignore(256, '\n');
+      info >> std::oct >> flags;
+      if ((flags & O_ACCMODE) != O_WRONLY) reads = true;
+    }
+    closedir(fds);
+    if (!reads) {
+      found = waitsInPipeOpen(base);
+      continue;
+    }
+    std::ifstream statFile(base + "/stat");
+    const std::string line((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+    const size_t close = line.rfind(')');  // the state follows the command name in parentheses
+    found = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+  }
+  closedir(proc);
+  return found;
+}
+
+double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
+
+}  // namespace
+
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits) {
   // Console output goes through pipes, so that a file-size limit given to the run bounds only
   // the files the program writes.
@@ -102,6 +176,7 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
   pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
+    setpgid(0, 0);  // the program and all it starts, to be ended together
     if (chdir(dir.path().c_str()) != 0) _exit(126);
     int in = open("/dev/null", O_RDONLY);
     if (in < 0) _exit(126);
@@ -110,19 +185,13 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
     dup2(err[1], 2);
     close(out[0]);
     close(err[0]);
-    if (limits.fileSizeBytes >= 0) {
-      struct rlimit rl;
-      rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.fileSizeBytes);
-      setrlimit(RLIMIT_FSIZE, &rl);
-    }
-    if (limits.addressSpaceBytes >= 0) {
-      struct rlimit rl;
-      rl.rlim_cur = rl.rlim_max = static_cast<rlim_t>(limits.addressSpaceBytes);
-      setrlimit(RLIMIT_AS, &rl);
-    }
+    if (limits.fileSizeBytes >= 0) setLimit(RLIMIT_FSIZE, limits.fileSizeBytes);
+    if (limits.addressSpaceBytes >= 0) setLimit(RLIMIT_AS, limits.addressSpaceBytes);
+    limitCpuTime(limits.cpuSeconds);
     execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
+  setpgid(pid, pid);  // whichever of the two runs first makes the group
   close(out[1]);
   close(err[1]);
   RunResult r;
@@ -132,14 +201,16 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
   char buf[65536];
   using Clock = std::chrono::steady_clock;
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.timeoutSeconds);
+  bool killedAtDeadline = false;
   while (live > 0) {
     int wait = -1;
-    if (limits.timeoutSeconds >= 0 && !r.timedOut) {
+    if (limits.timeoutSeconds >= 0 && !killedAtDeadline) {
       const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
-        // The run waits for something that does not come: end it, its pipes close with it.
-        kill(pid, SIGKILL);
-        r.timedOut = true;
+        // The run waits for something that does not come: end it and all it started, their
+        // pipes close with them.
+        kill(-pid, SIGKILL);
+        killedAtDeadline = true;
       } else {
         wait = static_cast<int>(left);
       }
@@ -158,13 +229,20 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
     }
   }
   int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
+  struct rusage usage = {};
+  while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  kill(-pid, SIGKILL);  // nothing the program started outlives the run
+  r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   if (WIFEXITED(status)) {
     r.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     r.signal = WTERMSIG(status);
+    // SIGXCPU at the soft limit; SIGKILL at the hard one when the program ignored the first.
+    r.outOfCpuTime = limits.cpuSeconds >= 0 && !killedAtDeadline &&
+                     (r.signal == SIGXCPU || (r.signal == SIGKILL && r.cpuSeconds >= limits.cpuSeconds));
   }
+  r.timedOut = killedAtDeadline || r.outOfCpuTime;
   return r;
 }
 
@@ -173,8 +251,19 @@ FifoWriter::FifoWriter(const std::string& path, std::string content, int startAf
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    if (startAfterMs > 0) usleep(static_cast<useconds_t>(startAfterMs) * 1000);
-    const int fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    int fd = -1;
+    if (startAfterMs == 0) {
+      fd = open(path.c_str(), O_WRONLY);  // waits for the reader
+    } else {
+      // A writer that comes late comes after the reader waits for it, however slowly a loaded
+      // machine lets the reader get there.
+      usleep(static_cast<useconds_t>(startAfterMs) * 1000);
+      struct stat pipeStat;
+      if (stat(path.c_str(), &pipeStat) != 0) _exit(126);
+      // The open without waiting fails (ENXIO) while no reader holds the pipe or waits in its open.
+      while (!readerMayWait(pipeStat) || (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) usleep(20000);
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    }
     if (fd < 0) _exit(126);
     size_t done = 0;
     while (done < content.size()) {
@@ -200,7 +289,7 @@ RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std
   unlink(dir.pathOf(name).c_str());
   FifoWriter writer(dir.pathOf(name), content, writerAfterMs);
   RunLimits limits;
-  limits.timeoutSeconds = 10;
+  limits.timeoutSeconds = kRunWaitSeconds;
   return runProgram(program, dir, limits);
 }
 
@@ -220,7 +309,7 @@ RunResult runReadingFromStream(const std::string& program, const WorkDir& dir, s
   unlink(dir.pathOf(name).c_str());
   if (symlink(deviceOf(stream), dir.pathOf(name).c_str()) != 0) throw std::runtime_error("symlink failed");
   RunLimits limits;
-  limits.timeoutSeconds = 10;
+  limits.timeoutSeconds = kRunWaitSeconds;
   return runProgram(program, dir, limits);
 }
 

@@ -14,22 +14,36 @@ namespace tools::testing {
 struct RunResult {
   int exitStatus = -1;
   int signal = 0;
-  bool timedOut = false;  ///< the run was killed after its time limit
+  bool timedOut = false;     ///< the run was killed by one of its time limits (CPU or wall clock)
+  bool outOfCpuTime = false;  ///< of those, by its CPU-time limit: the run computed without end
+  double cpuSeconds = 0;     ///< CPU time the program and the children it waited for used
   std::string out;
   std::string err;
 };
 
+/// CPU time a run gets unless its limits say otherwise: far more than any test's run needs, even
+/// in a checking build, yet a loop ends within a minute of CPU time however busy the machine is.
+constexpr int kRunCpuSeconds = 60;
+/// Wall-clock time for a run that may wait (a pipe, a device): it only has to catch a wait that
+/// never ends, so it is generous enough for a machine so loaded that a run gets a sliver of a core.
+constexpr int kRunWaitSeconds = 120;
+
 /// Limits a run may be given; a negative value leaves the limit as inherited.
+/// A run is bounded by CPU time, which load does not stretch: load alone never ends a run.
 struct RunLimits {
   long long fileSizeBytes = -1;      ///< largest file size the tool may write (RLIMIT_FSIZE)
   long long addressSpaceBytes = -1;  ///< largest memory the tool may map (RLIMIT_AS)
-  int timeoutSeconds = -1;           ///< time after which the run is killed (a run that waits)
+  int timeoutSeconds = -1;           ///< wall-clock time after which the run and all it started are
+                                     ///< killed: catches a run that waits; give it minutes
+  int cpuSeconds = kRunCpuSeconds;   ///< CPU time of the program and of each process it starts
+                                     ///< (RLIMIT_CPU, inherited): catches a loop
 };
 
-/// A named pipe in a working directory and a writer process that, `startAfterMs` milliseconds
-/// after it starts, opens the pipe (waiting for a reader), writes `content` and closes it. The
-/// writer is killed, if still there, when the object goes, so that a program that never opened
-/// the pipe leaves nothing behind.
+/// A named pipe in a working directory and a writer process that opens the pipe, writes
+/// `content` and closes it. With `startAfterMs` 0 it opens the pipe at once, waiting for a reader;
+/// otherwise it comes late: `startAfterMs` milliseconds after it starts and not before a reader has
+/// opened the pipe, however long the reader takes to get there. The writer is killed, if still
+/// there, when the object goes, so that a program that never opened the pipe leaves nothing behind.
 class FifoWriter {
  public:
   FifoWriter(const std::string& path, std::string content, int startAfterMs = 0);
@@ -67,8 +81,8 @@ class WorkDir {
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits = {});
 
 /// Runs `program` in `dir` with its input `name` a named pipe that a writer fills with `content`
-/// (opening it `writerAfterMs` milliseconds after the start) and then closes; a run still going
-/// after 10 seconds is killed and reported as timed out.
+/// (coming late as `FifoWriter` does when `writerAfterMs` is above 0) and then closes; a run still
+/// going after `kRunWaitSeconds`, or past its CPU time, is killed and reported as timed out.
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
                              const std::string& content, int writerAfterMs = 0);
 
@@ -79,7 +93,8 @@ enum class Stream { kPipe, kNullDevice, kZeroDevice };
 const char* streamName(Stream stream);
 
 /// Runs `program` in `dir` with its input `name` replaced by `stream` (a pipe is filled with
-/// `content`); a run still going after 10 seconds is killed and reported as timed out.
+/// `content`); a run still going after `kRunWaitSeconds`, or past its CPU time, is killed and
+/// reported as timed out.
 RunResult runReadingFromStream(const std::string& program, const WorkDir& dir, std::string_view name, Stream stream,
                                const std::string& content);
 /// True when `name` in `dir` is still what `runReadingFromStream` put there: the same kind of
