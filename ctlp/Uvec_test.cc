@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -457,10 +458,10 @@ TEST_F(CUvecFilesTest, ReadOldOfALargeGridIsQuick) {
   std::ofstream("vrc", std::ios::binary | std::ios::app) << " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
   CUvec fresh;
   ASSERT_TRUE(fresh.Init("big", "none", "s"));
-  auto start = std::chrono::steady_clock::now();
+  // CPU time, which a busy machine does not stretch as it does the wall-clock time.
+  const std::clock_t start = std::clock();
   ASSERT_TRUE(fresh.ReadOld("vrc", "vrp"));
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
   EXPECT_LT(seconds, 60.0);
   EXPECT_EQ(fresh.vars[0].points, old.vars[0].points);
   std::string text = console.text();

@@ -131,8 +131,11 @@ TEST(ShippedProgramTest, InputsThatAreNotRegularFilesAreRefused) {
         ASSERT_EQ(::mkfifo(c.file.c_str(), 0600), 0);
       else
         fs::create_symlink("/dev/zero", c.file);
-      testing::ProgramResult result = RunCommand("timeout -k 5 60 " + ShellQuote(CtlpBinary()) +
-                                                 " " + ShellQuote(TestModelBinary()));
+      testing::RunLimits limits;
+      limits.seconds = tools::testing::kRunWaitSeconds;
+      testing::ProgramResult result =
+          RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()), limits);
+      ASSERT_FALSE(result.timed_out) << c.file << " " << kind << ": the run waits or reads without end";
       EXPECT_EQ(result.status, 1) << c.file << " " << kind;
       std::string tail = c.reported + Report("Task initialize error!");
       std::string out = MaskReports(result.out);
@@ -195,10 +198,7 @@ TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
     ScopedWorkDir dir;
     CopyExample();
     WriteFile(c.file, c.content);
-    testing::RunLimits limits;
-    limits.seconds = 300;
-    testing::ProgramResult result =
-        testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    testing::ProgramResult result = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, {});
     EXPECT_FALSE(result.timed_out);
     EXPECT_EQ(result.status, 0) << c.file << " " << c.line;
     std::string out = MaskReports(result.out);
@@ -254,8 +254,11 @@ TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
     ScopedWorkDir dir;
     CopyExample();
     fs::create_symlink("/dev/full", "vrc_evol.###");
+    testing::RunLimits limits;
+    limits.seconds = tools::testing::kRunWaitSeconds;
     testing::ProgramResult result =
-        RunCommand("timeout 60 " + ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
+        RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()), limits);
+    ASSERT_FALSE(result.timed_out) << "the backup copy grows from the device";
     EXPECT_EQ(result.status, 1);
     std::string tail = Report("Can't write file", "vrc_evol.###") + Report("Task initialize error!");
     std::string out = MaskReports(result.out);

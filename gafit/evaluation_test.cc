@@ -80,12 +80,13 @@ TEST_F(EvaluationTest, FailuresScoreTheWorstValueWithOneLine) {
   const std::string negative = model("n.sh", "printf 'a\\nb\\nc\\nd\\n-1\\n-2\\n' > out.txt\n");
   const std::string crash = model("crash.sh", "kill -ABRT $$\n");
   // In place of the output: a link to an endless device, a pipe no one writes. Either would hang
-  // a reader; the alarm ends this test if one does.
+  // a reader; the alarm ends this test if one does (after minutes: ten model runs on a busy
+  // machine take far longer than on an idle one).
   const std::string device = model("device.sh", "rm -f out.txt; ln -s /dev/zero out.txt\n");
   const std::string pipe = model("pipe.sh", "rm -f out.txt; mkfifo out.txt\n");
   const std::string zeros = dir.file("zeros.txt");
   ASSERT_EQ(symlink("/dev/zero", zeros.c_str()), 0);
-  alarm(60);
+  alarm(300);
   const struct Case {
     std::string program, reference, type, line;
   } cases[] = {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "program_run.h"
 #include "scratch_dir.h"
 
 namespace gafit {
@@ -29,19 +30,28 @@ const char kHeader[] = "ref header 1\nref header 2\nref header 3\nref header 4\n
 
 struct GafitRun {
   int status = -1;
-  bool timedOut = false;  // Killed after kRunTimeout: gafit or its model hung.
+  bool timedOut = false;  // Killed by a time limit: gafit or a model run looped or hung.
   std::string out, err;
 };
 
-// Far longer than any of these runs takes, even in a checking build.
-constexpr int kRunTimeoutSeconds = 120;
+// gafit and each model run it starts get the CPU time of any test's run (RLIMIT_CPU, inherited),
+// which catches a loop. The wall-clock limit only catches a wait that never ends: a run of a few
+// hundred model runs on a machine so busy that each start takes a second still ends within it,
+// and a hung run is still named before the test's own limit of ten minutes.
+constexpr int kRunWallSeconds = 480;
 
-// Waits for `child`; after the timeout kills its whole process group. Answers false on timeout.
+// Waits for `child`; after the wall-clock limit kills its whole process group. Answers false when
+// the run was ended by its wall-clock or its CPU-time limit.
 bool waitWithTimeout(pid_t child, int* status) {
-  const time_t deadline = time(nullptr) + kRunTimeoutSeconds;
+  const time_t deadline = time(nullptr) + kRunWallSeconds;
   for (;;) {
-    const pid_t done = waitpid(child, status, WNOHANG);
-    if (done == child || (done < 0 && errno != EINTR)) return true;
+    struct rusage usage = {};
+    const pid_t done = wait4(child, status, WNOHANG, &usage);
+    if (done == child) {
+      return !(WIFSIGNALED(*status) && tools::testing::endedByCpuLimit(WTERMSIG(*status), tools::testing::cpuSecondsOf(usage),
+                                                                       tools::testing::kRunCpuSeconds));
+    }
+    if (done < 0 && errno != EINTR) return true;
     if (time(nullptr) > deadline) {
       kill(-child, SIGKILL);
       waitpid(child, status, 0);
@@ -75,6 +85,7 @@ class GafitEndToEnd : public ::testing::Test {
       // A group of its own, so that a hung run and any model it left running can be killed.
       setpgid(0, 0);
       if (chdir(dir.path().c_str()) != 0) _exit(90);
+      tools::testing::limitCpuTime(tools::testing::kRunCpuSeconds);
       const struct rlimit limit = {limitValue, limitValue};
       if (limitValue > 0 && setrlimit(resource, &limit) != 0) _exit(93);
       int out = open("gafit.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -209,7 +209,7 @@ TEST_F(Units, AStreamIsRefusedWhereItWouldBeReadTwice) {
     ASSERT_EQ(::write(writer, "1\n2\n", 4), 4);
     EXPECT_EXIT(
         {
-          alarm(10);
+          alarm(120);  // a wait on the pipe ends the child; minutes, so that load alone never does
           c.steps();
         },
         ::testing::ExitedWithCode(43),

@@ -103,20 +103,6 @@ void setLimit(int resource, long long value) {
   setrlimit(resource, &rl);
 }
 
-// CPU time beyond the soft limit before the hard one kills a program that ignores SIGXCPU.
-constexpr int kCpuGraceSeconds = 2;
-
-// In the child: the program's CPU time is bounded (each process it starts inherits the bound);
-// the soft limit ends it with SIGXCPU, without a core file in the working directory.
-void limitCpuTime(int seconds) {
-  if (seconds < 0) return;
-  struct rlimit rl;
-  rl.rlim_cur = static_cast<rlim_t>(seconds);
-  rl.rlim_max = static_cast<rlim_t>(seconds) + kCpuGraceSeconds;
-  setrlimit(RLIMIT_CPU, &rl);
-  setLimit(RLIMIT_CORE, 0);
-}
-
 // The kernel's wait channel of a process that opens a named pipe and waits for the other end.
 bool waitsInPipeOpen(const std::string& procDir) {
   std::ifstream wchan(procDir + "/wchan");
@@ -166,7 +152,26 @@ bool readerMayWait(const struct stat& pipe) {
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
+// CPU time beyond the soft limit before the hard one kills a program that ignores SIGXCPU.
+constexpr int kCpuGraceSeconds = 2;
+
 }  // namespace
+
+void limitCpuTime(int seconds) {
+  if (seconds < 0) return;
+  struct rlimit rl;
+  rl.rlim_cur = static_cast<rlim_t>(seconds);
+  rl.rlim_max = static_cast<rlim_t>(seconds) + kCpuGraceSeconds;
+  setrlimit(RLIMIT_CPU, &rl);
+  setLimit(RLIMIT_CORE, 0);
+}
+
+bool endedByCpuLimit(int signal, double usedSeconds, int cpuSeconds) {
+  // SIGXCPU at the soft limit; SIGKILL at the hard one when the program ignored the first.
+  return cpuSeconds >= 0 && (signal == SIGXCPU || (signal == SIGKILL && usedSeconds >= cpuSeconds));
+}
+
+double cpuSecondsOf(const struct rusage& usage) { return seconds(usage.ru_utime) + seconds(usage.ru_stime); }
 
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits) {
   // Console output goes through pipes, so that a file-size limit given to the run bounds only
@@ -233,14 +238,12 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   kill(-pid, SIGKILL);  // nothing the program started outlives the run
-  r.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
+  r.cpuSeconds = cpuSecondsOf(usage);
   if (WIFEXITED(status)) {
     r.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     r.signal = WTERMSIG(status);
-    // SIGXCPU at the soft limit; SIGKILL at the hard one when the program ignored the first.
-    r.outOfCpuTime = limits.cpuSeconds >= 0 && !killedAtDeadline &&
-                     (r.signal == SIGXCPU || (r.signal == SIGKILL && r.cpuSeconds >= limits.cpuSeconds));
+    r.outOfCpuTime = !killedAtDeadline && endedByCpuLimit(r.signal, r.cpuSeconds, limits.cpuSeconds);
   }
   r.timedOut = killedAtDeadline || r.outOfCpuTime;
   return r;

@@ -4,6 +4,8 @@
 #ifndef TESTING_PROGRAM_RUN_H_
 #define TESTING_PROGRAM_RUN_H_
 
+#include <sys/resource.h>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +40,16 @@ struct RunLimits {
   int cpuSeconds = kRunCpuSeconds;   ///< CPU time of the program and of each process it starts
                                      ///< (RLIMIT_CPU, inherited): catches a loop
 };
+
+/// In a child about to start a program: bounds the CPU time of the program and of each process it
+/// starts (RLIMIT_CPU is inherited) to `seconds`, so that a loop ends with SIGXCPU, leaving no core
+/// file; a program that ignores SIGXCPU is killed a little later. Negative: as inherited.
+void limitCpuTime(int seconds);
+/// True when a run given `cpuSeconds` of CPU time that ended by `signal` after `usedSeconds` of
+/// CPU time was ended by that limit.
+bool endedByCpuLimit(int signal, double usedSeconds, int cpuSeconds);
+/// CPU time, in seconds, that a finished child's resource usage records.
+double cpuSecondsOf(const struct rusage& usage);
 
 /// A named pipe in a working directory and a writer process that opens the pipe, writes
 /// `content` and closes it. With `startAfterMs` 0 it opens the pipe at once, waiting for a reader;

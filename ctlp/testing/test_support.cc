@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -80,19 +81,6 @@ std::string Report(const std::string& message, const std::string& p1, const std:
   return "Error " + message + " p1 = " + p1 + " p2 = " + p2 + " @\n";
 }
 
-ProgramResult RunCommand(const std::string& command) {
-  ProgramResult result;
-  std::fflush(nullptr);
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return result;
-  char buffer[4096];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) result.out.append(buffer, got);
-  int status = ::pclose(pipe);
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
-
 namespace {
 
 void SetLimit(int resource, long long bytes) {
@@ -111,9 +99,10 @@ bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::stri
         deadline - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     struct pollfd ready = {fd, POLLIN, 0};
-    int polled = ::poll(&ready, 1, static_cast<int>(left.count()));
+    int polled = ::poll(&ready, 1, static_cast<int>(std::min<long long>(left.count(), 60000)));
     if (polled < 0 && errno == EINTR) continue;
-    if (polled <= 0) return polled == 0 ? false : true;
+    if (polled == 0) continue;  // the loop's head tells whether the deadline has passed
+    if (polled < 0) return true;
     ssize_t got = ::read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return true;
@@ -121,9 +110,9 @@ bool ReadUntil(int fd, std::chrono::steady_clock::time_point deadline, std::stri
   }
 }
 
-}  // namespace
-
-ProgramResult RunWithLimits(const std::vector<std::string>& argv, const RunLimits& limits) {
+// Runs `argv` under `limits` with its standard output, and its standard error too when
+// `with_errors`, in `out`.
+ProgramResult Run(const std::vector<std::string>& argv, const RunLimits& limits, bool with_errors) {
   ProgramResult result;
   std::vector<char*> args;
   std::vector<std::string> copies = argv;
@@ -137,29 +126,47 @@ ProgramResult RunWithLimits(const std::vector<std::string>& argv, const RunLimit
   if (child == 0) {
     ::setpgid(0, 0);  // the program and all it starts, to be ended together
     ::dup2(pipe_ends[1], 1);
-    ::dup2(pipe_ends[1], 2);
+    if (with_errors) ::dup2(pipe_ends[1], 2);
     ::close(pipe_ends[0]);
     ::close(pipe_ends[1]);
     std::signal(SIGXFSZ, SIG_DFL);
     SetLimit(RLIMIT_FSIZE, limits.file_size_bytes);
     SetLimit(RLIMIT_AS, limits.address_space_bytes);
+    tools::testing::limitCpuTime(limits.cpu_seconds);
     ::execv(args[0], args.data());
     ::_exit(127);
   }
   ::setpgid(child, child);
   ::close(pipe_ends[1]);
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
+  bool killed_at_deadline = false;
+  auto deadline = limits.seconds < 0 ? std::chrono::steady_clock::time_point::max()
+                                     : std::chrono::steady_clock::now() + std::chrono::seconds(limits.seconds);
   if (!ReadUntil(pipe_ends[0], deadline, result.out)) {
-    result.timed_out = true;
+    killed_at_deadline = true;
     ::kill(-child, SIGKILL);
   }
   ::close(pipe_ends[0]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  struct rusage usage = {};
+  while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
   }
   ::kill(-child, SIGKILL);  // nothing the program started outlives the test
   result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  result.out_of_cpu_time = !killed_at_deadline && WIFSIGNALED(status) &&
+                           tools::testing::endedByCpuLimit(WTERMSIG(status), tools::testing::cpuSecondsOf(usage),
+                                                           limits.cpu_seconds);
+  result.timed_out = killed_at_deadline || result.out_of_cpu_time;
   return result;
+}
+
+}  // namespace
+
+ProgramResult RunWithLimits(const std::vector<std::string>& argv, const RunLimits& limits) {
+  return Run(argv, limits, true);
+}
+
+ProgramResult RunCommand(const std::string& command, const RunLimits& limits) {
+  return Run({"/bin/sh", "-c", command}, limits, false);
 }
 
 ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform.h"
+#include "program_run.h"
 
 namespace ctlp {
 namespace testing {
@@ -84,14 +85,20 @@ class TestPlatform : public PosixPlatform {
 struct ProgramResult {
   int status = -1;
   std::string out;
-  bool timed_out = false;  ///< the program was ended for running past its time
+  bool timed_out = false;        ///< the program was ended by one of its time limits
+  bool out_of_cpu_time = false;  ///< of those, by its CPU-time limit: it computed without end
 };
 
-/// Limits of a run by RunWithLimits; a negative size leaves that limit as inherited.
+/// Limits of a run by RunWithLimits; a negative value leaves that limit as inherited. A run is
+/// bounded by CPU time, which load does not stretch (ctlp runs at the lowest priority, so a busy
+/// machine stretches its wall-clock time a hundredfold).
 struct RunLimits {
   long long file_size_bytes = -1;      ///< largest file the program may write (RLIMIT_FSIZE)
   long long address_space_bytes = -1;  ///< largest memory the program may map (RLIMIT_AS)
-  int seconds = 60;                    ///< after this the program and all it started are killed
+  int cpu_seconds = tools::testing::kRunCpuSeconds;  ///< CPU time of the program and of each
+                                                     ///< model run it starts: catches a loop
+  int seconds = -1;  ///< wall-clock time after which the program and all it started are killed:
+                     ///< catches a wait (a pipe, a device); give it minutes (kRunWaitSeconds)
 };
 
 /// Runs a program with its arguments in the working directory under `limits`, with the signal of
@@ -99,8 +106,9 @@ struct RunLimits {
 /// A status above 128 is 128 plus the signal that ended the program.
 ProgramResult RunWithLimits(const std::vector<std::string>& argv, const RunLimits& limits);
 
-/// Runs `command` (a shell command line built by the test) in the working directory.
-ProgramResult RunCommand(const std::string& command);
+/// Runs `command` (a shell command line built by the test) in the working directory under
+/// `limits`; `out` holds its standard output, standard error goes to the test's.
+ProgramResult RunCommand(const std::string& command, const RunLimits& limits = {});
 
 /// RunWithLimits with a file-size limit of `file_size_limit` bytes alone.
 ProgramResult RunWithFileSizeLimit(const std::vector<std::string>& argv, long file_size_limit);
