@@ -189,14 +189,28 @@ bool Unit::onlyBlankRecordsLeft() {
 
 // Opens the file again, for reading and writing, and goes on with that connection; the write
 // diagnostic when the system refuses it or the name now names another file.
+// A pipe or device is opened again for writing only: a program that held a pipe for reading and
+// writing would be its own reader, and what it wrote would be lost to the pipe's real reader
+// (or, past the pipe's capacity, the program would wait on itself for ever). Opened for writing
+// only, it waits for a reader, as any writer of a pipe does. A stream the unit has read from
+// cannot be written back: that would be reading it twice.
 void Unit::openForWriting() {
-  int fd = ::open(openedName_.c_str(), O_RDWR | O_CLOEXEC);
+  if (!seekable_) {
+    if (streamRead_) fatalAt(43, number_, fullPath_);
+    // The read end goes first: still held, it would be the reader the open waits for.
+    ::close(fd_);
+    fd_ = -1;
+  }
+  int fd;
+  do {
+    fd = ::open(openedName_.c_str(), (seekable_ ? O_RDWR : O_WRONLY) | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
   struct stat st;
   if (fd < 0 || fstat(fd, &st) != 0 || !sameFile(st.st_dev, st.st_ino)) {
     if (fd >= 0) ::close(fd);
     fatalAt(38, number_, fullPath_);
   }
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
   fd_ = fd;
   access_ = Access::kReadWrite;
 }
@@ -289,7 +303,7 @@ bool Unit::release() {
   bool ok = true;
   if (mode_ == Mode::kWriting || console_) ok = flush();
   if (!console_) {
-    if (::close(fd_) != 0) ok = false;
+    if (fd_ >= 0 && ::close(fd_) != 0) ok = false;
     if (scratch_) unlink(fullPath_.c_str());
   }
   fd_ = -1;
@@ -435,8 +449,24 @@ std::unique_ptr<Unit> openExisting(int number, const std::string& name, const st
   return std::make_unique<Unit>(number, fd, name, path, Access::kReadUntilWritten, false, actual);
 }
 
+// The name as a diagnostic shows it: a NUL byte written as a backslash and a zero, so that the
+// line stays text.
+std::string shownName(std::string_view name) {
+  std::string shown;
+  for (char c : name) {
+    if (c == '\0') {
+      shown += "\\0";
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
 void connect(int number, std::string_view given, bool readTwice) {
   std::string_view trimmed = attrlist::trimBlanks(given);
+  // The system takes a name up to its first NUL byte: such a name would open another file.
+  if (trimmed.find('\0') != std::string_view::npos) fatalAt(43, number, resolvePath(shownName(trimmed)));
   std::string path = resolvePath(trimmed);
   if (trimmed.empty()) fatalAt(29, number, path);
   if (trimmed.size() > kMaxNameLength) fatalAt(43, number, path);

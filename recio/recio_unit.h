@@ -6,7 +6,9 @@
 //
 // A file that exists is opened for reading only, and for writing too only when the first record
 // is written to it: a program that holds a pipe open for writing would never see its end, and an
-// input is never taken for writing. A missing file is created, for reading and writing.
+// input is never taken for writing. A missing file is created, for reading and writing. A pipe or
+// device is opened again for writing only at its first write (the read end let go first), so that
+// an output that is a pipe is written to its reader, waiting for one as any writer of a pipe does.
 //
 // A pipe or device is a stream: what a unit read from it is gone. It is read once; a unit
 // cannot move back or look ahead in it, and it is refused at an open where the program must

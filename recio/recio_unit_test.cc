@@ -197,6 +197,14 @@ TEST_F(Units, AStreamIsRefusedWhereItWouldBeReadTwice) {
          backspace(10);
          read(10, {v});
        }},
+      {"a write to a pipe a unit has read from", "pipe.txt",
+       [] {
+         int32_t v;
+         open(10, "pipe.txt");
+         read(10, {v});
+         write(10, {"3"});
+         close(10);
+       }},
       {"a look ahead on a pipe", "pipe.txt",
        [] {
          int32_t v;

@@ -287,6 +287,69 @@ FifoWriter::~FifoWriter() {
   }
 }
 
+FifoReader::FifoReader(const std::string& path, int startAfterMs) : path_(path) {
+  if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
+  int channel[2];
+  if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    close(channel[0]);
+    if (startAfterMs > 0) usleep(static_cast<useconds_t>(startAfterMs) * 1000);
+    const int fd = open(path.c_str(), O_RDONLY);  // waits for a writer
+    if (fd < 0) _exit(126);
+    // Held whole and sent once the pipe has ended, so that the reader never waits on the test
+    // while the program waits on the reader.
+    std::string content;
+    char buf[65536];
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) _exit(125);
+      content.append(buf, static_cast<size_t>(n));
+    }
+    for (size_t done = 0; done < content.size();) {
+      const ssize_t n = ::write(channel[1], content.data() + done, content.size() - done);
+      if (n <= 0) _exit(125);
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  fromReader_ = channel[0];
+}
+
+std::string FifoReader::received() {
+  std::string content;
+  char buf[65536];
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(120);
+  while (fromReader_ >= 0 && Clock::now() < deadline) {
+    // The writing program has ended: a reader still waiting in its open for a writer is let
+    // through to the pipe's end by a writer that comes and goes at once.
+    const int door = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (door >= 0) close(door);
+    pollfd p{fromReader_, POLLIN, 0};
+    if (poll(&p, 1, 20) <= 0) continue;
+    const ssize_t n = ::read(fromReader_, buf, sizeof buf);
+    if (n > 0) {
+      content.append(buf, static_cast<size_t>(n));
+    } else if (n == 0 || errno != EINTR) {
+      close(fromReader_);
+      fromReader_ = -1;
+    }
+  }
+  return content;
+}
+
+FifoReader::~FifoReader() {
+  if (fromReader_ >= 0) close(fromReader_);
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);  // not yet reaped, so the id is still this reader's
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
                              const std::string& content, int writerAfterMs) {
   unlink(dir.pathOf(name).c_str());

@@ -67,6 +67,27 @@ class FifoWriter {
   int pid_ = -1;
 };
 
+/// A named pipe in a working directory and a reader process that, `startAfterMs` milliseconds
+/// after it starts, opens the pipe (waiting for a writer) and reads it to its end. Start the
+/// program that writes the pipe after making the reader; the reader is killed, if still there,
+/// when the object goes.
+class FifoReader {
+ public:
+  FifoReader(const std::string& path, int startAfterMs);
+  ~FifoReader();
+  FifoReader(const FifoReader&) = delete;
+  FifoReader& operator=(const FifoReader&) = delete;
+
+  /// Everything the reader read; call it once the writing program has ended. A reader still
+  /// waiting for a writer then (the program never wrote to the pipe) has read nothing.
+  std::string received();
+
+ private:
+  std::string path_;
+  int pid_ = -1;
+  int fromReader_ = -1;  // what the reader read, sent once the pipe has ended
+};
+
 /// A fresh working directory, removed with everything in it when the object goes.
 class WorkDir {
  public:
