@@ -343,6 +343,41 @@ TEST(InputLists, AMarkerFileFromAPipeIsReadOnce) {
   }
 }
 
+// The system takes a file name up to its first NUL byte: a name that holds one would open
+// another file. Wherever the name comes from, it is refused at its open with 43, the NUL shown
+// as a backslash and a zero.
+TEST(InputLists, ANameHoldingANulByteIsRefusedAtItsOpen) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* what;
+    std::string file;  // "": the first control file
+    size_t line;
+    std::string from, to;
+    int unit;
+    const char* shown;  // the name as the diagnostic shows it
+  };
+  const Case cases[] = {
+      {"a dictionary named by the first control file", "", 1, "'valsyn.txt'", "'valsyn.txt\0x'"s, 10,
+       "valsyn.txt\\0x"},
+      {"a listing named by the first control file", "", 2, "'namesyn.lst'", "'namesyn.lst\0'"s, 3,
+       "namesyn.lst\\0"},
+      {"a gene map named by a block", "blocks.txt", 1, "MAP-(map2.txt)", "MAP-(map2.txt\0.bak)"s, 11,
+       "map2.txt\\0.bak"},
+      {"a template named by a block", "blocks.txt", 1, "tpl2.txt", "tpl2.txt\0"s, 12, "tpl2.txt\\0"},
+  };
+  for (const Case& c : cases) {
+    Description d = Description::example();
+    std::string& line = c.file.empty() ? d.control[c.line] : d.files[c.file][c.line];
+    ASSERT_NE(line.find(c.from), std::string::npos) << c.what;
+    line.replace(line.find(c.from), c.from.size(), c.to);
+    WorkDir dir;
+    d.writeTo(dir);
+    const RunResult r = dir.runBlasm();
+    EXPECT_EQ(r.status, 43) << c.what;
+    EXPECT_EQ(r.err, tools::testing::refusedAtOpenLine(c.unit, dir.path() + "/" + c.shown)) << c.what;
+  }
+}
+
 TEST(InputLists, RecordLineWithoutOpeningStopsWithTheParserMessage) {
   Description d = Description::example();
   d.files["blocks.txt"] = {"'NAME(a)'", "'<NAME(++++)>'"};

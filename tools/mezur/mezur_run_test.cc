@@ -347,4 +347,32 @@ TEST(MezurRun, AListingBeyondTheFileSizeLimitIsAWriteError) {
   EXPECT_EQ(dir.read("const.dat"), kConstants);
 }
 
+// A name read from a control file that holds a NUL byte would open the file named by its part
+// before that byte: it is refused at its open with 43, the constants file left as it was.
+TEST(MezurRun, ANameHoldingANulByteIsRefusedAtItsOpen) {
+  using namespace std::string_literals;
+  struct Case {
+    const char* control;  // the control file the name is read from
+    const char* name;
+    int unit;
+  };
+  const Case cases[] = {
+      {"FILE_N1_.MOD", "names.syn", 10},
+      {"FILE_N1_.MOD", "names.lst", 3},
+      {"FILE_N3_.MOD", "struct.dat", 1},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    std::string control = dir.read(c.control);
+    const std::string quoted = "'"s + c.name + "'";
+    control.replace(control.find(quoted), quoted.size(), "'"s + c.name + "\0x'"s);
+    dir.write(c.control, control);
+    RunResult r = tools::testing::runProgram(mezurPath(), dir);
+    EXPECT_EQ(r.exitStatus, 43) << c.name;
+    EXPECT_EQ(r.err, tools::testing::refusedAtOpenLine(c.unit, dir.pathOf(c.name) + "\\0x")) << c.name;
+    EXPECT_EQ(dir.read("const.dat"), kConstants) << c.name;
+  }
+}
+
 }  // namespace
