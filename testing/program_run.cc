@@ -322,7 +322,7 @@ std::string FifoReader::received() {
   std::string content;
   char buf[65536];
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(120);
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kRunWaitSeconds);
   while (fromReader_ >= 0 && Clock::now() < deadline) {
     // The writing program has ended: a reader still waiting in its open for a writer is let
     // through to the pipe's end by a writer that comes and goes at once.

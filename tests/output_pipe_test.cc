@@ -108,7 +108,7 @@ TEST(OutputPipe, AnOutputThatIsAPipeIsWrittenToItsReader) {
     ASSERT_EQ(unlink(piped.pathOf(c.output).c_str()) == 0 || errno == ENOENT, true) << what;
     FifoReader reader(piped.pathOf(c.output), 300);
     tools::testing::RunLimits limits;
-    limits.timeoutSeconds = 120;  // a program that waits on a pipe it holds itself never ends
+    limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a program waiting on a pipe it holds itself
     const RunResult got = tools::testing::runProgram(program(c.program), piped, limits);
     ASSERT_FALSE(got.timedOut) << what << ": the run waits on the pipe";
     const std::string received = reader.received();
