@@ -3,31 +3,37 @@
 #include <algorithm>
 
 namespace cofill {
-namespace {
-
-// Room reserved past the bound of a span's pairs for the pairs of the constant that passes it,
-// so that the buffer seldom moves as it grows.
-constexpr size_t kBufferSlack = size_t{1} << 12;
-
-}  // namespace
 
 ConstantLists::ConstantLists(size_t expected) {
+  // Reserved room takes no memory until it is written. A span's keys are as a rule the items of
+  // its constants' own (their names) and items many constants share: room for a key per two
+  // pairs, one per attribute, holds a key of its own for every constant. A run with more keys
+  // moves the tables as they grow.
   offsets_.reserve(expected);
-  buffer_.reserve(std::min(expected, kBufferPairs + kBufferSlack));
+  keys_.reserve(expected / 2);
+  starts_.reserve(expected / 2 + 1);
+  // A run of few pairs needs no more than their number.
+  room_ = std::max<size_t>(std::min(expected, kWorkPairs), 1);
+  work_.resize(2 * room_);
+}
+
+void ConstantLists::growWork() {
+  // The pairs stay at the front; the room for the sort moves to the new second half.
+  room_ *= 2;
+  work_.resize(2 * room_);
 }
 
 void ConstantLists::endSpan() {
-  if (buffer_.empty()) return;
+  if (pending_ == 0) return;
   // The pairs were added by ascending constant, and the sort keeps that order within a key.
-  if (scratch_.size() < buffer_.size()) scratch_.resize(buffer_.size());
-  const uint64_t* const sorted = sort_.sort(buffer_.data(), scratch_.data(), buffer_.size());
+  const uint64_t* const sorted = sort_.sort(work_.data(), work_.data() + room_, pending_);
   spans_.push_back(Span{keys_.size(), spanBase_});
   // Room for an offset per pair, written through a pointer and cut to those written.
   const size_t offsetsBefore = offsets_.size();
-  offsets_.resize(offsetsBefore + buffer_.size());
+  offsets_.resize(offsetsBefore + pending_);
   uint16_t* const offsets = offsets_.data();
   uint16_t* out = offsets + offsetsBefore;
-  const uint64_t* const end = sorted + buffer_.size();
+  const uint64_t* const end = sorted + pending_;
   uint64_t previous = ~sorted[0];  // differs from the first pair in its key
   for (const uint64_t* p = sorted; p != end; ++p) {
     const uint64_t pair = *p;
@@ -42,15 +48,15 @@ void ConstantLists::endSpan() {
     previous = pair;
   }
   offsets_.resize(static_cast<size_t>(out - offsets));
-  buffer_.clear();
+  pending_ = 0;
 }
 
 void ConstantLists::finish() {
   endSpan();
   starts_.push_back(static_cast<uint32_t>(offsets_.size()));
-  // The buffers serve no find: their memory goes back.
-  attrlist::LargeVector<uint64_t>().swap(buffer_);
-  attrlist::LargeVector<uint64_t>().swap(scratch_);
+  // The work block serves no find: its memory goes back.
+  attrlist::LargeVector<uint64_t>().swap(work_);
+  room_ = 0;
   sort_ = StableRadixSort<kOffsetBits>();
 }
 

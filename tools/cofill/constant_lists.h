@@ -1,10 +1,13 @@
 // The constants of each plain value item. An item's key is its first four characters in the
 // high half of 48 bits and 16 bits of a hash of the item below them. The constants are taken in
 // spans of at most 65,536 numbers: the pairs of key and constant of one span are sorted in a
-// buffer (with a second one as long for the sort), and then kept as the span's distinct keys,
+// work block that holds them and room for their sort, and then kept as the span's distinct keys,
 // each with its constants as 2-byte offsets from the span's first number. So the lists cost
-// about 2 bytes per item of a constant, and the buffers hold no more than one span's pairs,
+// about 2 bytes per item of a constant, and the work block holds no more than one span's pairs,
 // whatever the number of attributes.
+// Fresh memory is the larger part of building the lists: the first touch of each page costs a
+// fault and the zeroing of the page, more than the sort does with it. So the work block is one
+// large page, reused by every span, and the kept tables are reserved at once and never move.
 // The constants of one item are found by the item's characters and hash, those of all items with
 // a given beginning by the first half. Items whose first characters and hash bits agree share
 // one list; that only adds candidates, which the template match then refuses, so a list never
@@ -48,14 +51,15 @@ class ConstantLists {
     size_t size_ = 0;
   };
 
-  /// Lists with room for `expected` pairs of key and constant before the offsets move.
+  /// Lists with room for `expected` pairs of key and constant before the kept tables move.
   explicit ConstantLists(size_t expected);
 
   /// Adds constant `j` to the list of the plain item `item` whose textHash is `hash`; constants
   /// are added in ascending order.
   void add(std::string_view item, uint32_t hash, int32_t j) {
     if (j != constant_) startConstant(j);
-    buffer_.push_back(keyOf(item, hash) | static_cast<uint64_t>(j - spanBase_));
+    if (pending_ == room_) growWork();
+    work_[pending_++] = keyOf(item, hash) | static_cast<uint64_t>(j - spanBase_);
   }
   /// Sorts the last span's pairs into the lists; call once, after the last add and before the
   /// first find.
@@ -82,9 +86,12 @@ class ConstantLists {
   static constexpr int32_t kSpan = 1 << 16;
 
  private:
-  // A span ends early when its buffer holds this many pairs (4 MB), so that constants with
-  // many attributes do not make the buffer large.
-  static constexpr size_t kBufferPairs = size_t{1} << 19;
+  // The work block holds the pairs of the open span in its first half and room for their sort
+  // in its second: 2^17 pairs each make 2 MB, one large page.
+  static constexpr size_t kWorkPairs = size_t{1} << 17;
+  // A span ends early when it holds this many pairs, so that the pairs of the constant that
+  // passes the bound seldom outgrow the work block.
+  static constexpr size_t kSpanPairs = kWorkPairs - (size_t{1} << 12);
   static constexpr int kOffsetBits = 16;
   static constexpr uint64_t kOffsetMask = (uint64_t{1} << kOffsetBits) - 1;
   struct Span {
@@ -95,21 +102,27 @@ class ConstantLists {
   static uint64_t keyOf(std::string_view item, uint32_t hash) {
     return (uint64_t{leadingKey(item)} << 32) | (uint64_t{hash >> 16} << kOffsetBits);
   }
-  /// Ends the span when constant `j` or the buffer is past it.
+  /// Ends the span when constant `j` or its pairs are past it.
   void startConstant(int32_t j) {
-    if (j - spanBase_ >= kSpan || buffer_.size() >= kBufferPairs) {
+    if (j - spanBase_ >= kSpan || pending_ >= kSpanPairs) {
       endSpan();
       spanBase_ = j;
     }
     constant_ = j;
   }
-  /// Sorts the buffer into the span's keys and offsets, a repeated pair once, and empties it.
+  /// Sorts the open span's pairs into its keys and offsets, a repeated pair once, and empties
+  /// the work block.
   void endSpan();
+  /// Doubles the room of the work block for a constant with more pairs than it holds.
+  void growWork();
   /// The constants of the keys from `first` to `last` (offsets masked off) of every span.
   List between(uint64_t first, uint64_t last) const;
 
-  attrlist::LargeVector<uint64_t> buffer_;  // pairs of the open span: key above, offset below
-  attrlist::LargeVector<uint64_t> scratch_;  // room for the sort of the buffer
+  // The open span's pairs (key above, offset below) in work_[0, pending_), room for their sort
+  // in work_[room_, 2 * room_).
+  attrlist::LargeVector<uint64_t> work_;
+  size_t room_ = 0;
+  size_t pending_ = 0;
   StableRadixSort<kOffsetBits> sort_;
   attrlist::LargeVector<uint64_t> keys_;     // per span its distinct keys, ascending
   attrlist::LargeVector<uint32_t> starts_;   // per key where its offsets begin, and one end

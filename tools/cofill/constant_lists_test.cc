@@ -66,23 +66,31 @@ TEST(ConstantListsTest, AnItemMetTwiceInOneConstantIsKeptOnceWhereverItStands) {
 
 TEST(ConstantListsTest, EveryConstantIsFoundAcrossTheSpansOfConstantNumbers) {
   // The lists keep constants in spans of numbers, and end a span early when its pairs fill the
-  // buffer. Each constant holds an item of its own and a shared one (twice); the first 140,000
-  // end their spans at the bound of numbers, the next, with eight more shared items, at the
-  // bound of the buffer; one constant lies far past the others.
+  // work block (about 127,000 pairs). The first 140,000 constants hold an item shared by all
+  // (twice in every fifth) and every tenth one an item of its own, too few pairs to fill the
+  // block: their spans end at the bound of numbers. The next hold an item of their own and
+  // eight more shared ones, and end their spans at the bound of pairs. One constant lies far
+  // past the others, and the last holds more items than the work block has room for.
   ConstantLists lists(16);
   const auto add = [&lists](const std::string& item, int32_t j) { lists.add(item, textHash(item), j); };
+  const auto ownsItem = [](int32_t j) { return j > 140000 || j % 10 == 0; };
+  const int32_t large = 400001;
   std::vector<int32_t> constants;
   for (int32_t j = 1; j <= 200000; ++j) constants.push_back(j);
   constants.push_back(400000);
+  constants.push_back(large);
   for (int32_t j : constants) {
-    add("own" + std::to_string(j), j);
+    if (ownsItem(j)) add("own" + std::to_string(j), j);
     for (int k = 0; k < 8 && j > 140000; ++k) add("shared" + std::to_string(k), j);
     add("all", j);
-    add("all", j);
+    if (j % 5 == 0) add("all", j);
   }
+  for (int k = 0; k < 140000; ++k) add("many" + std::to_string(k), large);
+  add("all", large);
   lists.finish();
   // An item's list may also hold constants of items with its first characters and hash bits.
   for (int32_t j : constants) {
+    if (!ownsItem(j)) continue;
     const std::vector<int32_t> found = constantsOf(lists.find("own" + std::to_string(j), textHash("own" + std::to_string(j))));
     ASSERT_TRUE(std::binary_search(found.begin(), found.end(), j)) << j;
     ASSERT_TRUE(std::is_sorted(found.begin(), found.end())) << j;
@@ -92,6 +100,10 @@ TEST(ConstantListsTest, EveryConstantIsFoundAcrossTheSpansOfConstantNumbers) {
   EXPECT_EQ(constantsOf(lists.find("shared7", textHash("shared7"))), withShared);
   EXPECT_EQ(lists.findLeading(ConstantLists::leadingKey("shar"), ConstantLists::leadingKey("shar")).size(),
             8 * withShared.size());
+  for (int k : {0, 77777, 139999}) {
+    EXPECT_EQ(constantsOf(lists.find("many" + std::to_string(k), textHash("many" + std::to_string(k)))),
+              std::vector<int32_t>{large}) << k;
+  }
 }
 
 TEST(ConstantListsTest, AgreesWithAPlainMapOnRandomItems) {

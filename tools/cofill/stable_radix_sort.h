@@ -44,10 +44,12 @@ class StableRadixSort {
   }
 
  private:
-  // Digits of 16 bits: three passes cover the 48 bits of a key, and a digit's 65,536 counters
-  // cost less than a fourth pass over the up to half a million numbers of a sort. The digit
-  // count is known here, so that the loop of the counting over the digits unrolls.
-  static constexpr int kDigitBits = 16;
+  // Digits of 12 bits: four passes cover the 48 bits of a key. A sort holds at most some
+  // hundred thousand numbers; a digit's 4,096 counters stay in the nearest cache and a pass
+  // writes to as many places, where digits of 16 bits would take 65,536 counters a digit,
+  // cleared for every sort, and scatter each pass over as many places as there are numbers.
+  // The digit count is known here, so that the loop of the counting over the digits unrolls.
+  static constexpr int kDigitBits = 12;
   static constexpr size_t kDigitValues = size_t{1} << kDigitBits;
   static constexpr int kDigits = (64 - kLowBit + kDigitBits - 1) / kDigitBits;
 
