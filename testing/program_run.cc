@@ -110,44 +110,56 @@ bool waitsInPipeOpen(const std::string& procDir) {
   return std::getline(wchan, where) && where == "wait_for_partner";
 }
 
-// True when a process other than this one may wait for a writer of `pipe`: it holds the pipe open
-// for reading and sleeps (at its first read), or it waits in the open of a pipe.
+// True when a process other than this one holds `pipe` open for reading (through `procDir`'s
+// descriptors).
+bool readsPipe(const std::string& procDir, const struct stat& pipe) {
+  DIR* fds = opendir((procDir + "/fd").c_str());
+  if (fds == nullptr) return false;  // gone, or another user's
+  bool reads = false;
+  while (dirent* f = readdir(fds)) {
+    struct stat st;
+    const std::string fd = f->d_name;
+    if (fd == "." || fd == ".." || stat((procDir + "/fd/" + fd).c_str(), &st) != 0) continue;
+    if (st.st_dev != pipe.st_dev || st.st_ino != pipe.st_ino) continue;
+    std::ifstream info(procDir + "/fdinfo/" + fd);
+    std::string key;
+    unsigned long flags = O_WRONLY;
+    while (info >> key && key != "flags:") info.ignore(256, '\n');
+    info >> std::oct >> flags;
+    if ((flags & O_ACCMODE) != O_WRONLY) reads = true;
+  }
+  closedir(fds);
+  return reads;
+}
+
+// True when the process sleeps.
+bool sleeps(const std::string& procDir) {
+  std::ifstream statFile(procDir + "/stat");
+  const std::string line((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
+  const size_t close = line.rfind(')');  // the state follows the command name in parentheses
+  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
+}
+
+// True when a reader of `pipe` may wait for a writer: the processes that hold it open for reading
+// sleep (at their first read), or, with none holding it, a process waits in the open of a pipe,
+// which may be this one.
 bool readerMayWait(const struct stat& pipe) {
   DIR* proc = opendir("/proc");
   if (proc == nullptr) return true;  // no way to tell: come now
-  bool found = false;
+  bool held = false, heldBySleeper = true, someoneInOpen = false;
   while (dirent* e = readdir(proc)) {
-    if (found) break;
     const std::string pid = e->d_name;
     if (pid.find_first_not_of("0123456789") != std::string::npos || std::stol(pid) == getpid()) continue;
     const std::string base = "/proc/" + pid;
-    DIR* fds = opendir((base + "/fd").c_str());
-    if (fds == nullptr) continue;  // gone, or another user's
-    bool reads = false;
-    while (dirent* f = readdir(fds)) {
-      struct stat st;
-      const std::string fd = f->d_name;
-      if (fd == "." || fd == ".." || stat((base + "/fd/" + fd).c_str(), &st) != 0) continue;
-      if (st.st_dev != pipe.st_dev || st.st_ino != pipe.st_ino) continue;
-      std::ifstream info(base + "/fdinfo/" + fd);
-      std::string key;
-      unsigned long flags = O_WRONLY;
-      while (info >> key && key != "flags:") info.ignore(256, '\n');
-      info >> std::oct >> flags;
-      if ((flags & O_ACCMODE) != O_WRONLY) reads = true;
+    if (readsPipe(base, pipe)) {
+      held = true;
+      heldBySleeper = heldBySleeper && sleeps(base);
+    } else if (!someoneInOpen) {
+      someoneInOpen = waitsInPipeOpen(base);
     }
-    closedir(fds);
-    if (!reads) {
-      found = waitsInPipeOpen(base);
-      continue;
-    }
-    std::ifstream statFile(base + "/stat");
-    const std::string line((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-    const size_t close = line.rfind(')');  // the state follows the command name in parentheses
-    found = close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
   }
   closedir(proc);
-  return found;
+  return held ? heldBySleeper : someoneInOpen;
 }
 
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 
@@ -169,8 +170,9 @@ TEST(RunLimits, TheWallClockLimitEndsWhatTheRunStarted) {
 }
 
 // A writer that comes late opens the pipe only once a reader has opened it and waits at its read,
-// however long the reader takes to come: here 1.5 s after the writer's own delay of 50 ms. The
-// reader first finds no writer, then the whole content.
+// however long the reader takes to come (here 1.5 s after the writer's own delay of 50 ms) and
+// to get from its open to its read (here a third of a second of computing). The reader first
+// finds no writer, then the whole content.
 TEST(FifoWriter, ALateWriterComesAfterTheReaderWaits) {
   WorkDir dir;
   const std::string path = dir.pathOf("pipe");
@@ -178,11 +180,14 @@ TEST(FifoWriter, ALateWriterComesAfterTheReaderWaits) {
   usleep(1500 * 1000);
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
   ASSERT_GE(fd, 0);
+  for (const auto busy = std::chrono::steady_clock::now(); secondsSince(busy) < 0.3;) {
+  }
   char buf[64];
-  EXPECT_EQ(read(fd, buf, sizeof buf), 0) << "the writer came before the reader";
+  const ssize_t first = read(fd, buf, sizeof buf);
+  EXPECT_EQ(first, 0) << "the writer came before the reader waited";
+  std::string got(buf, static_cast<size_t>(std::max<ssize_t>(first, 0)));
   // Wait at the read, as a reader of a pipe does; the writer comes now.
   pollfd p = {fd, POLLIN, 0};
-  std::string got;
   const auto start = std::chrono::steady_clock::now();
   while (got.size() < 7 && secondsSince(start) < kRunWaitSeconds) {
     ASSERT_GE(poll(&p, 1, 1000), 0);
