@@ -36,12 +36,8 @@ bool valueHash(std::string_view value, const SynonymIndex* index, uint64_t& hash
   const int32_t count = splitItems(value, ',', items);
   hash = mix(static_cast<uint64_t>(count));
   for (int32_t m = 0; m < count; ++m) {
-    int32_t entry = 0;
-    if (index != nullptr) {
-      bool beyondCapacity = false;
-      entry = index->findMatching(items[m], beyondCapacity);
-      if (beyondCapacity) return false;
-    }
+    // No record is keyed while a synonym list is over-long, so this lookup never reaches one.
+    const int32_t entry = index != nullptr ? index->findMatching(items[m]) : 0;
     const uint64_t item = entry != 0 ? mix(static_cast<uint64_t>(entry)) : mix(textHash(items[m]) ^ 1);
     hash += mix(item);
   }

@@ -4,7 +4,7 @@
 // Two keyed records that fit each other both ways always have equal hashes, so a lookup by hash
 // never misses a match; it may offer records that do not match, and every offer is confirmed
 // with the real template match. A record that a hash cannot describe (a free attribute, a
-// wildcard in a value, a value synonym that cannot be looked up) is not keyed: it may match
+// wildcard in a value, a value of more than 100 items) is not keyed: it may match
 // records of any hash and must always be offered. While a synonym table holds a list of more
 // than 100 items no record is keyed: a template match ends the run when one of its name or
 // value lookups reaches that list, so every match the plain scan makes must be made, in its

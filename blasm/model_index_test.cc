@@ -47,14 +47,21 @@ std::string randomRecord(std::mt19937& rng, bool rare = false) {
   return record + ">";
 }
 
-void randomBlock(std::mt19937& rng, AssembledBlock& b, bool rare = false) {
+// A random block with its records' match keys; with `keyed` false no key is computed and every
+// record is left unkeyed, so each search tries every counted block and model product in order.
+void randomBlock(std::mt19937& rng, AssembledBlock& b, bool rare = false, bool keyed = true) {
   std::uniform_int_distribution<int> count(0, 3);
   b.products.clear();
   b.constants.clear();
   const int n = count(rng), m = count(rng) % 2;
   for (int p = 0; p < n; ++p) b.products.append(parsedRecord(randomRecord(rng, rare)));
   for (int c = 0; c < m; ++c) b.constants.append(parsedRecord(randomRecord(rng, rare)));
-  noteMatchKeys(b);
+  if (keyed) {
+    noteMatchKeys(b);
+  } else {
+    b.productKeys.assign(static_cast<size_t>(n), attrlist::MatchKey());
+    b.constantKeys.assign(static_cast<size_t>(m), attrlist::MatchKey());
+  }
 }
 
 class ModelIndex : public ::testing::Test {
@@ -164,8 +171,9 @@ void put(int fd, const std::string& line) {
 
 // Runs 400 random blocks through the duplicate filter and the model product search in a child
 // process (the capacity failure ends a process) and returns what it answered before it ended.
-// `indexed`: the searches as the program makes them; otherwise every key is cleared, so each
-// search tries every counted block and model product in order.
+// `indexed`: the searches as the program makes them, keys included; otherwise no key is computed
+// (computing one makes lookups too), so each search tries every counted block and model product
+// in order.
 Course runCourse(bool inNameTable, bool indexed) {
   int pipeEnds[2];
   if (::pipe(pipeEnds) != 0) return {};
@@ -178,11 +186,7 @@ Course runCourse(bool inNameTable, bool indexed) {
     AssembledBlock b;
     const attrlist::PackedList headers[] = {parsedRecord("<B(ode1)>"), parsedRecord("<B(<=>)>")};
     for (int block = 0; block < 400; ++block) {
-      randomBlock(rng, b, true);
-      if (!indexed) {
-        for (auto* keys : {&b.productKeys, &b.constantKeys})
-          for (attrlist::MatchKey& k : *keys) k = attrlist::MatchKey();
-      }
+      randomBlock(rng, b, true, indexed);
       const int h = block % 2;
       const FilterQuery q{h + 1, 0, &headers[h], &b};
       const bool drop = isDuplicateBlock(q, t);

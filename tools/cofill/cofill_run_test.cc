@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 #include "program_run.h"
 
@@ -180,29 +181,50 @@ TEST(CofillRun, AnOverrideFileFromAPipeIsReadToItsEndMarker) {
   }
 }
 
-TEST(CofillRun, AValueSynonymListOfMoreThanOneHundredItemsEndsTheRunAsMatchingEveryConstantDoes) {
-  // The long list is the first entry, so a lookup that finds no later group reaches it. The
-  // override names "kone", which falls in the group of k1; matching it against the constant
-  // "zz" looks "zz" up, reaches the long list and ends the run with the capacity failure, even
-  // though no item of "zz" could ever equal "kone".
-  WorkDir dir;
-  writeFixture(dir);
-  std::string longList = "'<SINONIM(";
-  for (int i = 0; i < 101; ++i) longList += i ? ",w" + std::to_string(i) : "w0";
-  dir.write("values.syn", longList + ")>'\n'<SINONIM(k1,kone)>'\n'<I(++++)>'\n");
-  const std::string constants =
-      " 1.0 '<NAME(kone),B(7)>'\r\n"
-      " 2.0 '<NAME(zz),B(8)>'\r\n"
-      "  0.0   '<I(++++)>' CONSTANTS\r\n";
-  dir.write("const.dat", constants);
-  dir.write("ext.par", parameters(2));
-  dir.write("over.dat", "10.0 '<NAME(kone)>'\n20.0 '<I(++++)>'\n");
-  RunResult r = tools::testing::runProgram(cofillPath(), dir);
-  EXPECT_EQ(r.exitStatus, 161) << r.err;
-  EXPECT_EQ(firstLine(r.err), "recio: severe (161): Program Exception - array bounds exceeded\n");
-  EXPECT_EQ(r.out, echoes("<da>", "<da>"));
-  EXPECT_EQ(dir.read("const.dat"), constants);
-  EXPECT_EQ(dir.read("over.lst"), fileLines({" 0.100000000000000E+02 '<NAME(kone)>'     {in}"}));
+// The entry "<SINONIM(w0,w1,...,w100)>": a list of 101 items, one more than a split holds.
+std::string oneHundredAndOneItems() {
+  std::string list = "'<SINONIM(";
+  for (int i = 0; i < 101; ++i) list += i ? ",w" + std::to_string(i) : "w0";
+  return list + ")>'\n";
+}
+
+TEST(CofillRun, ASynonymListOfMoreThanOneHundredItemsEndsTheRunAsMatchingEveryConstantDoes) {
+  // The long list is the first entry of one synonym table, so a lookup there that finds no later
+  // group reaches it. The override names "kone", and no value of the second constant could ever
+  // equal it; matching the override against that constant still makes a lookup that reaches the
+  // long list and ends the run with the capacity failure, before the constants file is rewritten.
+  struct Case {
+    const char* table;
+    const char* file;  // the synonym file whose first entry is the long list
+    std::string laterEntries;
+    const char* secondConstant;
+  };
+  const Case cases[] = {
+      // The candidate's value "zz" is looked up in the value-synonym table.
+      {"value synonyms", "values.syn", "'<SINONIM(k1,kone)>'\n'<I(++++)>'\n", "<NAME(zz),B(8)>"},
+      // The candidate's name is looked up by its part after the last "*", "W", in the
+      // name-synonym table. The entries NAME, I and V*W let the records be read: reading a name
+      // looks up its part after the first "*", here "V*W".
+      {"name synonyms", "names.syn", "'<SINONIM(NAME)>'\n'<SINONIM(I)>'\n'<SINONIM(V*W)>'\n'<I(++++)>'\n",
+       "<NAME(zz),U*V*W(x)>"},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    writeFixture(dir);
+    const std::string head = c.file == std::string("names.syn") ? "1\n%\n" : "";
+    dir.write(c.file, head + oneHundredAndOneItems() + c.laterEntries);
+    const std::string constants = std::string(" 1.0 '<NAME(kone)>'\r\n 2.0 '") + c.secondConstant +
+                                  "'\r\n  0.0   '<I(++++)>' CONSTANTS\r\n";
+    dir.write("const.dat", constants);
+    dir.write("ext.par", parameters(2));
+    dir.write("over.dat", "10.0 '<NAME(kone)>'\n20.0 '<I(++++)>'\n");
+    RunResult r = tools::testing::runProgram(cofillPath(), dir);
+    EXPECT_EQ(r.exitStatus, 161) << c.table << r.err;
+    EXPECT_EQ(firstLine(r.err), "recio: severe (161): Program Exception - array bounds exceeded\n") << c.table;
+    EXPECT_EQ(r.out, echoes("<da>", "<da>")) << c.table;
+    EXPECT_EQ(dir.read("const.dat"), constants) << c.table;
+    EXPECT_EQ(dir.read("over.lst"), fileLines({" 0.100000000000000E+02 '<NAME(kone)>'     {in}"})) << c.table;
+  }
 }
 
 // The constants file is read and then replaced: a pipe or device there cannot be read twice

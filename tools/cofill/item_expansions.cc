@@ -27,10 +27,7 @@ int32_t ItemExpansions::add(std::string_view item, uint32_t hash) {
 int32_t ItemExpansions::expand(int32_t id) {
   const std::string_view item = items_.text(id);
   const attrlist::SynonymTable& table = attrlist::valueSynonymTable();
-  int32_t entry = 0;
-  bool beyondCapacity = false;
-  if (table.count() > 0) entry = table.index().findMatching(item, beyondCapacity);
-  if (beyondCapacity) return kSeen | kUnresolved;
+  const int32_t entry = table.count() > 0 ? table.index().findMatching(item) : 0;
   if (entry == 0) return hasWildcard(item) ? kSeen | kUnresolved : kSeen | kItself;
 
   const attrlist::SynonymIndex& synonyms = table.index();

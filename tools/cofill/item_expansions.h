@@ -4,9 +4,8 @@
 // room beyond their mark.
 //
 // An item is unresolved when the index cannot tell which pattern items it matches: one of the
-// items it stands for holds a wildcard, or its value-synonym lookup would reach a synonym list
-// of more than 100 items first. That lookup ends the run with the capacity failure; only the
-// template match may make it, where it really compares the item.
+// items it stands for holds a wildcard. The lookups are made only while no synonym list holds
+// more than 100 items (the index tries every constant otherwise), so none of them ends the run.
 #ifndef TOOLS_COFILL_ITEM_EXPANSIONS_H_
 #define TOOLS_COFILL_ITEM_EXPANSIONS_H_
 

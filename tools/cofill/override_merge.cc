@@ -9,6 +9,7 @@
 #include "item_expansions.h"
 #include "list_forms.h"
 #include "matching.h"
+#include "run_tables.h"
 #include "templates.h"
 #include "text_hash.h"
 
@@ -94,9 +95,11 @@ bool forEachValueItemOf(const attrlist::RecordStore& constants, int32_t j, F&& f
 ConstantIndex::ConstantIndex(const attrlist::RecordStore& constants, int32_t count)
     : constants_(constants),
       count_(std::max<int32_t>(count, 0)),
+      everyConstant_(attrlist::synonymTablesHoldOverlongList()),
       items_(1024),
       expansions_(items_, 1024),
       lists_(expectedPairs(constants, count_)) {
+  if (everyConstant_) return;
   // Each constant adds its number to the lists of every plain item it stands for, in ascending
   // order; the lists then sort the pairs by item.
   for (int32_t j = 1; j <= count_; ++j) {
@@ -175,7 +178,8 @@ void ConstantIndex::candidates(const attrlist::AttributeViews& pattern, std::vec
   ConstantLists::List narrowest;
   std::string_view wildcardItem;
   bool hasWildcardItem = false;
-  for (int32_t i = 0; i < pattern.count; ++i) {
+  // With an over-long synonym list no attribute narrows the search (the index holds nothing).
+  for (int32_t i = 0; i < pattern.count && !everyConstant_; ++i) {
     std::string_view item;
     if (!narrowingItem(pattern, i, item)) continue;
     if (hasWildcard(item)) {

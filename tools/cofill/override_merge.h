@@ -9,9 +9,10 @@
 // with a value must find a candidate value whose expanded items hold an item that the pattern's
 // first item matches.
 // The index over-approximates (wildcard items and "|" names are always candidates), so the
-// template match itself still decides every answer. A value item whose value-synonym lookup
-// would reach a synonym list of more than 100 items is not looked up by the index: its constant
-// is always a candidate, and only the template match, where it reaches that lookup, ends the run.
+// template match itself still decides every answer. When either synonym table holds a list of
+// more than 100 items, a lookup that reaches it ends the run, and the template match makes
+// lookups of names and values that the index never sees: then every constant is a candidate,
+// so the run ends exactly where matching every constant ends it.
 #ifndef TOOLS_COFILL_OVERRIDE_MERGE_H_
 #define TOOLS_COFILL_OVERRIDE_MERGE_H_
 
@@ -32,12 +33,13 @@ namespace cofill {
 /// The constants that may fit a pattern record, found through the items of their values.
 class ConstantIndex {
  public:
-  /// Indexes constants 1 to `count` of `constants`. The index holds views of the constants'
-  /// texts and of the value-synonym table: neither may change while it is in use.
+  /// Indexes constants 1 to `count` of `constants` (none when a synonym table holds a list of
+  /// more than 100 items). The index holds views of the constants' texts and of the
+  /// value-synonym table: neither may change while it is in use.
   ConstantIndex(const attrlist::RecordStore& constants, int32_t count);
 
   /// The constants (ascending, each once) that may match `pattern`; all of 1 to count when
-  /// no attribute of the pattern narrows the search.
+  /// no attribute of the pattern narrows the search or a synonym list is over-long.
   void candidates(const attrlist::AttributeViews& pattern, std::vector<int32_t>& out) const;
 
  private:
@@ -59,6 +61,7 @@ class ConstantIndex {
 
   const attrlist::RecordStore& constants_;
   int32_t count_;
+  bool everyConstant_;  // a synonym table holds a list of more than 100 items
   PlainItemFilter filter_;
   ItemIds items_;             // items the filter leaves to the lookup, and their groups' items
   ItemExpansions expansions_;  // what those items stand for

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -156,16 +157,17 @@ TEST_F(OverrideMergeTest, TheIndexLooksUpNoValueSynonymThatTheMatchingNeverReach
               "array bounds exceeded");
 }
 
-// How applying one override record ends: the exit status (0 when the run goes on) and the
-// values it leaves (empty after an end). Run in a child process, since a lookup that reaches a
-// synonym list of more than 100 items ends the process with the capacity failure.
-struct Outcome {
+// How applying override records first, first + 1, ... last in turn ends: the values after
+// each record applied, and the exit status (0 when every record was applied; otherwise the
+// record after the last one applied ended the run). Run in a child process, since a lookup that
+// reaches a synonym list of more than 100 items ends the process with the capacity failure.
+struct Course {
   int status = -1;
-  std::vector<double> values;
+  std::vector<std::vector<double>> after;
 };
 
 template <typename Apply>
-Outcome outcomeOf(const std::vector<double>& values, Apply&& apply) {
+Course courseOf(const std::vector<double>& values, int first, int last, Apply&& apply) {
   int fds[2];
   if (pipe(fds) != 0) return {};
   std::fflush(nullptr);
@@ -174,18 +176,20 @@ Outcome outcomeOf(const std::vector<double>& values, Apply&& apply) {
     close(fds[0]);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 2);  // the capacity failure's line
-    apply();
-    const char* bytes = reinterpret_cast<const char*>(values.data());
-    for (size_t left = values.size() * sizeof(double); left > 0;) {
-      const ssize_t n = write(fds[1], bytes, left);
-      if (n <= 0) _exit(100);
-      bytes += n;
-      left -= static_cast<size_t>(n);
+    for (int k = first; k <= last; ++k) {
+      apply(k);
+      const char* bytes = reinterpret_cast<const char*>(values.data());
+      for (size_t left = values.size() * sizeof(double); left > 0;) {
+        const ssize_t n = write(fds[1], bytes, left);
+        if (n <= 0) _exit(100);
+        bytes += n;
+        left -= static_cast<size_t>(n);
+      }
     }
     _exit(0);
   }
   close(fds[1]);
-  Outcome out;
+  Course out;
   std::string bytes;
   char buf[4096];
   for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) bytes.append(buf, static_cast<size_t>(n));
@@ -193,9 +197,10 @@ Outcome outcomeOf(const std::vector<double>& values, Apply&& apply) {
   int status = 0;
   waitpid(pid, &status, 0);
   out.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  if (out.status == 0) {
-    out.values.resize(bytes.size() / sizeof(double));
-    std::memcpy(out.values.data(), bytes.data(), out.values.size() * sizeof(double));
+  const size_t size = values.size() * sizeof(double);
+  for (size_t at = 0; size > 0 && at + size <= bytes.size(); at += size) {
+    out.after.emplace_back(values.size());
+    std::memcpy(out.after.back().data(), bytes.data() + at, size);
   }
   return out;
 }
@@ -205,33 +210,55 @@ TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords
   // and empty values meet in many combinations. Each value-synonym table takes the index down
   // another road: a wildcard item sends every value item to the synonym lookup, a table of plain
   // items lets the index tell most items from their hashes alone, and without a table every
-  // item stands for itself. The last two tables begin with a list of more than 100 items, which
-  // every lookup that finds no later group reaches (of "k2" here): there the index must end the
-  // run exactly when matching every constant does, and otherwise give the same values.
+  // item stands for itself.
+  // The other tables begin with a list of more than 100 items. In the value-synonym table every
+  // lookup of a value item that finds no later group reaches it (of "k2" here); in the
+  // name-synonym table the lookup of a candidate's name by its part after the last "*" (of "W"
+  // in "U*V*W": reading the name looks up "V*W", which has its entry). There the index must end
+  // the run exactly when matching every constant does, and otherwise give the same values.
   std::string longList = "<SINONIM(";
   for (int i = 0; i < 101; ++i) longList += i ? ",w" + std::to_string(i) : "w0";
   longList += ")>";
-  const std::vector<std::vector<std::string>> tables = {
-      {"<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>"},
-      {"<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"},
-      {},
-      {longList, "<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"},
-      {longList, "<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>", "<SINONIM(7,seven,x)>"},
+  const std::vector<std::string> names = {"<SINONIM(NAME,N)>", "<SINONIM(B,BLOCK)>"};
+  const std::vector<std::string> namesAfterALongList = {longList,           "<SINONIM(NAME,N)>", "<SINONIM(B,BLOCK)>",
+                                                        "<SINONIM(C)>",     "<SINONIM(@B)>",     "<SINONIM(~T)>",
+                                                        "<SINONIM(V*W)>"};
+  const std::vector<std::string> wildcardValues = {"<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>"};
+  const std::vector<std::string> plainValues = {"<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"};
+  struct Tables {
+    std::vector<std::string> values;
+    std::vector<std::string> names;
+    bool overlong;  // a lookup may end the run
   };
-  const char* names[] = {"NAME", "N", "B", "BLOCK", "|*B", "@B", "%NAME", "C", "~T"};
+  const Tables tables[] = {
+      {wildcardValues, names, false},
+      {plainValues, names, false},
+      {{}, names, false},
+      {{longList, "<SINONIM(k1,kone)>", "<SINONIM(degr,deg5,x)>", "<SINONIM(7,seven)>"}, names, true},
+      {{longList, "<SINONIM(k1,kone)>", "<SINONIM(deg*,degr)>", "<SINONIM(7,seven,x)>"}, names, true},
+      {wildcardValues, namesAfterALongList, true},
+      {plainValues, namesAfterALongList, true},
+      {{}, namesAfterALongList, true},
+  };
+  const char* attributeNames[] = {"NAME", "N", "B", "BLOCK", "|*B", "@B", "%NAME", "C", "U*V*W", "~T"};
+  const uint32_t nameCount = sizeof(attributeNames) / sizeof(attributeNames[0]);
   const char* values[] = {"k1",  "kone", "k2", "k*", "k?", "degr", "deg5", "", "z*",
                           "k1,k2", "*", "7", "x", "seven", "deg*", "?1", "kon*"};
   const uint32_t valueCount = sizeof(values) / sizeof(values[0]);
-  for (size_t table = 0; table < tables.size(); ++table) {
-    const bool overlong = table >= 3;
-    attrlist::fillSynonymTable(attrlist::valueSynonymTable(), tables[table]);
+  for (size_t table = 0; table < std::size(tables); ++table) {
+    const bool overlong = tables[table].overlong;
+    // In the order of loading: reading a value-synonym record looks its name up in the
+    // name-synonym table, which may not yet hold a long list.
+    attrlist::nameSynonymTable().clear();
+    attrlist::fillSynonymTable(attrlist::valueSynonymTable(), tables[table].values);
+    attrlist::fillSynonymTable(attrlist::nameSynonymTable(), tables[table].names);
     // Small counts meet the index's bounds; the large one fills its lists. A run that may end is
-    // tried in a child process per override, so it keeps to small counts.
+    // tried in child processes, one until each end, so it keeps to small counts.
     const std::vector<int> counts = overlong ? std::vector<int>{1, 2, 3, 4, 7, 8, 40} : std::vector<int>{1, 2, 3, 4, 7, 8, 400};
     int changed = 0;
     int ended = 0;
     for (int count : counts) {
-      SCOPED_TRACE("value-synonym table " + std::to_string(table) + ", " + std::to_string(count) + " constants");
+      SCOPED_TRACE("tables " + std::to_string(table) + ", " + std::to_string(count) + " constants");
       store.clear();
       uint32_t seed = 12345u + static_cast<uint32_t>(count);
       auto next = [&seed](uint32_t n) {
@@ -242,7 +269,8 @@ TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords
         std::string r = "<";
         const uint32_t n = 1 + next(3);
         for (uint32_t a = 0; a < n; ++a) {
-          std::string name = names[next(allowTilde ? 9 : 8)];
+          // "~T", the last name, only in constants.
+          std::string name = attributeNames[next(allowTilde ? nameCount : nameCount - 1)];
           r += (a ? "," : "") + name + "(" + values[next(valueCount)] + ")";
         }
         return r + ">";
@@ -252,26 +280,38 @@ TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords
       OverrideMerge a(store, store.size(), indexed);
       OverrideMerge b(store, store.size(), everyOne);
       const int overrides = overlong ? 30 : 300;
-      for (int k = 1; k <= overrides; ++k) {
-        const PackedList pattern = parse(record(false));
-        if (overlong) {
-          const Outcome viaIndex = outcomeOf(indexed, [&] { a.apply(pattern, k); });
-          const Outcome viaEvery = outcomeOf(everyOne, [&] { b.applyToEveryConstant(pattern, k); });
-          ASSERT_EQ(viaIndex.status, viaEvery.status) << "override " << k;
-          ASSERT_EQ(viaIndex.values, viaEvery.values) << "override " << k;
-          if (viaEvery.status != 0) {
-            ASSERT_EQ(viaEvery.status, 161);
-            ++ended;
-            continue;
-          }
+      std::vector<PackedList> patterns;  // override k is patterns[k - 1]
+      for (int k = 1; k <= overrides; ++k) patterns.push_back(parse(record(false)));
+      const auto viaIndex = [&](int k) { a.apply(patterns[static_cast<size_t>(k) - 1], k); };
+      const auto viaEvery = [&](int k) { b.applyToEveryConstant(patterns[static_cast<size_t>(k) - 1], k); };
+      if (!overlong) {
+        for (int k = 1; k <= overrides; ++k) {
+          viaIndex(k);
+          viaEvery(k);
+          ASSERT_EQ(indexed, everyOne) << "after override " << k;
         }
-        a.apply(pattern, k);
-        b.applyToEveryConstant(pattern, k);
-        ASSERT_EQ(indexed, everyOne) << "after override " << k;
+      }
+      // The records from k on, until one ends the run; the next course starts after that one.
+      for (int k = 1; overlong && k <= overrides;) {
+        const Course index = courseOf(indexed, k, overrides, viaIndex);
+        const Course every = courseOf(everyOne, k, overrides, viaEvery);
+        ASSERT_EQ(index.status, every.status) << "from override " << k;
+        ASSERT_EQ(index.after, every.after) << "from override " << k;
+        k += static_cast<int>(every.after.size());
+        for (int applied = k - static_cast<int>(every.after.size()); applied < k; ++applied) {
+          viaIndex(applied);
+          viaEvery(applied);
+        }
+        ASSERT_EQ(indexed, everyOne) << "before override " << k;
+        if (every.status != 0) {
+          ASSERT_EQ(every.status, 161) << "override " << k;
+          ++ended;
+          ++k;
+        }
       }
       for (double v : indexed) changed += v != 0.0;
     }
-    SCOPED_TRACE("value-synonym table " + std::to_string(table));
+    SCOPED_TRACE("tables " + std::to_string(table));
     EXPECT_GT(changed, overlong ? 5 : 50);  // the generated overrides do reach constants
     if (overlong) {
       EXPECT_GT(ended, 5);  // and some end the run

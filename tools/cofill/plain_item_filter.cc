@@ -13,7 +13,7 @@ PlainItemFilter::PlainItemFilter() : bits_((kBitMask + 1) / 64, 0) {
     return;
   }
   const attrlist::SynonymIndex& synonyms = table.index();
-  if (synonyms.hasWildcardItems() || synonyms.hasOverlongList()) return;
+  if (synonyms.hasWildcardItems()) return;
   for (int32_t e = 1; e <= synonyms.entryCount(); ++e) {
     const std::string_view* items = synonyms.items(e);
     for (int32_t m = 0; m < synonyms.itemCount(e); ++m) {

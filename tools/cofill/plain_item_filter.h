@@ -1,10 +1,10 @@
 // Tells from an item's hash alone that a value item without wildcards stands for itself in
-// matching: its value-synonym lookup would answer "no group" without reaching an over-long list.
-// Most value items of a constants file are in no group, and the lookup of each would cost a
-// search in the synonym table; the filter answers from a small bit table of the hashes of the
-// table's items, and leaves every doubtful item (a hash that some synonym item shares) to the
-// real lookup. It answers "doubtful" for every item when the table has wildcard items or an
-// over-long list, since then a lookup may find a group, or fail, for items that equal no item.
+// matching: its value-synonym lookup would answer "no group". Most value items of a constants
+// file are in no group, and the lookup of each would cost a search in the synonym table; the
+// filter answers from a small bit table of the hashes of the table's items, and leaves every
+// doubtful item (a hash that some synonym item shares) to the real lookup. It answers "doubtful"
+// for every item when the table has wildcard items, since then a lookup may find a group for
+// items that equal no item. (The constant index asks nothing when a synonym list is over-long.)
 #ifndef TOOLS_COFILL_PLAIN_ITEM_FILTER_H_
 #define TOOLS_COFILL_PLAIN_ITEM_FILTER_H_
 
