@@ -64,13 +64,16 @@ bool ScanScriptToken(const std::string& line, std::string& token) {
   return true;
 }
 
+// The first control file and the block template are read once, so either may be a pipe; each is
+// read to its end, so that a writer of the pipe is never cut off.
 bool ReadTemplateName(std::string& template_name) {
   std::ifstream in;
-  if (!OpenInputFile(ResolveControlFileName(kFirstControlFile), in, "Can't open file:",
-                     kFirstControlFile))
+  if (!OpenReadOnceFile(ResolveControlFileName(kFirstControlFile), in, "Can't open file:",
+                        kFirstControlFile))
     return false;
   std::string line;
   if (!ReadNthLine(in, 5, line)) return false;
+  ReadToEnd(in);
   in.close();
   if (!ExtractQuoted(line)) {
     CTLP_REPORT("Parser Error: Can't get scriptname filename from string: ", line);
@@ -131,9 +134,10 @@ bool ReadScriptName(std::string& name) {
     std::string template_name;
     if (!ReadTemplateName(template_name)) return false;
     std::ifstream in;
-    if (!OpenInputFile(template_name, in, "Can't open file:", template_name)) return false;
+    if (!OpenReadOnceFile(template_name, in, "Can't open file:", template_name)) return false;
     std::string line;
     if (!ReadLine(line, in)) return false;
+    ReadToEnd(in);
     in.close();
     std::string token;
     if (!ScanScriptToken(line, token)) {
@@ -161,6 +165,10 @@ bool CKvadrFuncUE::Init(const std::string& model_path) {
       !ReadVrpEvolName(dynamic_values_) || !ReadVrcEvolName(constant_values_) ||
       !ReadDiName(result_file_))
     return false;
+  // The files ctlp writes or removes are refused here, before anything is written under a name
+  // the system would cut.
+  for (const std::string* name : {&constant_values_, &dynamic_values_, &result_file_})
+    if (!IsWholeFileName(*name, "Can't open file", *name)) return false;
   if (!evec_.Init(products_file_)) {
     Console() << "Experimental vector Init error!\n";
     return false;

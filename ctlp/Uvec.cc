@@ -29,6 +29,22 @@ bool ReadAllLines(const std::string& file_name, std::vector<std::string>& lines)
   return !too_long;
 }
 
+// The variable a line of a control-value file names: the text between its first ")" (the end of
+// the point number) and its first ">".
+std::string OldValueName(const std::string& line) {
+  return Between(line, line.find(')'), line.find('>'));
+}
+
+const char kNewTaskMark[] = "i##(Start_new_Koshy_task)";
+
+// The value line of a point: its first item is a number and it names a variable after its point
+// number (the point's new-task line names none).
+bool IsValueLine(const std::string& line) {
+  double value = 0.0;
+  return ScanDouble(line, 0, value) && !OldValueName(line).empty() &&
+         line.find(kNewTaskMark) == std::string::npos;
+}
+
 }  // namespace
 
 std::string ControlLines(double time, int point, double value, const std::string& var_name,
@@ -36,7 +52,7 @@ std::string ControlLines(double time, int point, double value, const std::string
   std::string c = std::to_string(point);
   std::string t = FormatLe(time);
   return t + "\t'<u(time_out)u(" + c + ")>'" + tail + "\r\n" +
-         t + "\t'<u(" + c + ")i##(Start_new_Koshy_task)>'" + tail + "\r\n" +
+         t + "\t'<u(" + c + ")" + kNewTaskMark + ">'" + tail + "\r\n" +
          FormatLe(value) + "\t'<u(" + c + ")" + var_name + ">'" + tail + "\r\n";
 }
 
@@ -213,13 +229,18 @@ bool CUvec::ReadOld(const std::string& constants_values, const std::string& dyna
 // number names the variable and gives the value. The lines of that number are visited in file
 // order together with every line without a number, whose lookup is reported each time, as a scan
 // of the whole file would do; the index keeps the restart linear in the number of points.
+// Whether the file is a control-value file at all is told by its own content, not by today's
+// declarations: one point in it (a time line and a value line of its number) makes it one, and
+// then the points of variables declared otherwise today are passed over, as are value lines
+// without a number. A file without a single point is refused where variables of its kind wait
+// for values (random bytes, an empty file): a restart never turns into a fresh start unseen.
 bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
   try {
     std::vector<std::string> lines;
     if (!ReadAllLines(file_name, lines)) return false;
     const std::string kTimeOut = kTimeOutTag;
     PointLineIndex index(lines);
-    bool named = false;  // a value line of the file names one of the variables
+    bool has_point = false;  // a time line and a value line of the same point number
     for (const std::string& line : lines) {
       std::size_t at = line.find(kTimeOut);
       if (at == std::string::npos) continue;
@@ -229,12 +250,12 @@ bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
       if (!GetAttrValue("u", line.substr(at + kTimeOut.size()), point)) return false;
       for (std::size_t other : index.LinesFor(point)) {
         std::string other_point;  // a line without a point number gets its report again
-        if (GetAttrValue("u", lines[other], other_point) &&
-            !AcceptOldValue(lines[other], time, constant, named))
-          return false;
+        if (!GetAttrValue("u", lines[other], other_point)) continue;
+        if (IsValueLine(lines[other])) has_point = true;
+        if (!AcceptOldValue(lines[other], time, constant)) return false;
       }
     }
-    if (!named && HasPointsOfKind(constant)) {
+    if (!has_point && HasPointsOfKind(constant)) {
       CTLP_REPORT("Old ctlp values not found in: ", file_name);
       return false;
     }
@@ -251,15 +272,14 @@ bool CUvec::HasPointsOfKind(bool constant) const {
   return false;
 }
 
-// A value line that names a variable sets its point at `time` (and sets `named`); false when the
-// value is not finite: the search cannot start from it.
-bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant, bool& named) {
+// A value line that names a variable sets its point at `time`; false when the value is not
+// finite: the search cannot start from it.
+bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant) {
   double value = 0.0;
   if (!ScanDouble(line, 0, value)) return true;
-  std::string var_name = Between(line, line.find(')'), line.find('>'));
+  std::string var_name = OldValueName(line);
   for (CUvar& var : vars) {
     if (var.name != var_name) continue;
-    named = true;
     if (!std::isfinite(value)) {
       CTLP_REPORT("Parser: invalid old control value in the string ", line);
       return false;

@@ -46,9 +46,10 @@ class CUvec {
   bool Write(const std::string& constants_values, const std::string& dynamic_values) const;
   /// Appends the control lines that Write writes to the two texts instead of the files.
   void FormatControlLines(std::string& constants, std::string& dynamic) const;
-  /// Takes point values back from the control-value files of an earlier run. False (reported)
-  /// when a file cannot be read, holds a value that is not finite, or names not one of the
-  /// variables of its kind that have points to take: a restart never becomes a fresh start.
+  /// Takes point values back from the control-value files of an earlier run; points of variables
+  /// that are not declared so today are passed over. False (reported) when a file cannot be read,
+  /// holds a value that is not finite for a variable, or holds not one point while variables of
+  /// its kind have points to take: a file of other contents never becomes a fresh start.
   bool ReadOld(const std::string& constants_values, const std::string& dynamic_values);
 
   std::vector<CUvar> vars;
@@ -57,7 +58,7 @@ class CUvec {
  private:
   bool ReadVariables(const std::string& file_name, bool constant);
   bool ReadOldFile(const std::string& file_name, bool constant);
-  bool AcceptOldValue(const std::string& line, double time, bool constant, bool& named);
+  bool AcceptOldValue(const std::string& line, double time, bool constant);
   bool HasPointsOfKind(bool constant) const;
 };
 

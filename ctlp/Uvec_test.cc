@@ -342,23 +342,27 @@ TEST_F(CUvecFilesTest, ReadOldReportsLinesWithoutPointNumber) {
   CUvec u;
   ASSERT_TRUE(u.Init("const", "pro", "s"));
   WriteFile("vrc", ControlLines(0.0, 0, 0.9, "NAME(zz)", "") + " 0.0\t\t'<I(++++)>' CONSTANTS\r\n");
-  WriteFile("vrp", "");
+  WriteFile("vrp", ControlLines(0.0, 1, 0.9, "NAME(yy)", "\ts"));
   std::string before = console.masked();
-  // Not one line names a constant variable: no restart from this file.
-  EXPECT_FALSE(u.ReadOld("vrc", "vrp"));
+  // The point of a variable declared no more is passed over without a word; the terminator's
+  // lookup is reported.
+  EXPECT_TRUE(u.ReadOld("vrc", "vrp"));
   EXPECT_EQ(console.masked().substr(before.size()),
             Report("Parser: can't find attribute in the varible string", "u",
-                   " 0.0\t\t'<I(++++)>' CONSTANTS") +
-                Report("Old ctlp values not found in: ", "vrc"));
+                   " 0.0\t\t'<I(++++)>' CONSTANTS"));
   EXPECT_FALSE(u.ReadOld("missing", "vrp"));
   EXPECT_NE(console.masked().find(Report("Can't open file", "missing")), std::string::npos);
 }
 
-// A restart takes its values or fails with a report: a control-value file of random bytes, an
-// empty file while variables of its kind wait for values, and a value that is not finite. A file
-// that names its variables restarts them, also where a time is no longer on the grid.
+// A restart takes its values or fails with a report. A file that holds a point (a time line and
+// a value line of its number) is a control-value file: its points restart their variables, also
+// where a time is no longer on the grid, and the points of a variable declared otherwise today
+// and value lines without a number are passed over. Refused: a file without a single point
+// (random bytes, an empty file, a value line without a number alone, a time line without its
+// value line) while variables of its kind wait for values, and a value that is not finite.
 TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
   const std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
+  const std::string a4 = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(4)";
   const std::string c = "NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)";
   std::string noise;
   std::uint32_t state = 20261214;
@@ -369,18 +373,29 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
   }
   const std::string good_vrc = ControlLines(1.0, 0, 0.25, a, "");
   const std::string good_vrp = ControlLines(5.0, 1, 1.5, c, "\ts");
+  const std::string no_number = "2.000000000000000e+000\t'<u(time_out)u(1)>'\r\n"
+                                "2.000000000000000e+000\t'<u(1)i##(Start_new_Koshy_task)>'\r\n"
+                                "none\t'<u(1)" + a + ">'\r\n";
+  const std::string time_line_alone = "1.000000000000000e+000\t'<u(time_out)u(0)>'\r\n"
+                                      "1.000000000000000e+000\t'<u(0)i##(Start_new_Koshy_task)>'\r\n";
+  const std::string not_found_vrc = Report("Old ctlp values not found in: ", "vrc");
   struct Case {
     std::string vrc, vrp;
     bool ok;
     std::string last_report;  // masked; "" when the restart goes through
+    std::vector<double> a_values;  // the points of a at 0, 1, 2 after a restart that goes through
   } cases[] = {
-      {good_vrc, good_vrp, true, ""},
-      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, ""},  // named, time not on the grid
-      {noise, good_vrp, false, Report("Old ctlp values not found in: ", "vrc")},
-      {good_vrc, noise, false, Report("Old ctlp values not found in: ", "vrp")},
-      {good_vrc, "", false, Report("Old ctlp values not found in: ", "vrp")},
-      {ControlLines(1.0, 0, NAN, a, ""), good_vrp, false, ""},
-      {good_vrc, ControlLines(5.0, 1, -INFINITY, c, "\ts"), false, ""},
+      {good_vrc, good_vrp, true, "", {0.5, 0.25, 0.5}},
+      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}},  // off the grid
+      {ControlLines(1.0, 0, 0.25, a4, ""), good_vrp, true, "", {0.5, 0.5, 0.5}},  // declared anew
+      {good_vrc + no_number, good_vrp, true, "", {0.5, 0.25, 0.5}},
+      {noise, good_vrp, false, not_found_vrc, {}},
+      {good_vrc, noise, false, Report("Old ctlp values not found in: ", "vrp"), {}},
+      {good_vrc, "", false, Report("Old ctlp values not found in: ", "vrp"), {}},
+      {no_number, good_vrp, false, not_found_vrc, {}},
+      {time_line_alone, good_vrp, false, not_found_vrc, {}},
+      {ControlLines(1.0, 0, NAN, a, ""), good_vrp, false, "", {}},
+      {good_vrc, ControlLines(5.0, 1, -INFINITY, c, "\ts"), false, "", {}},
   };
   for (const Case& k : cases) {
     WriteFile("vrc", k.vrc);
@@ -393,7 +408,11 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
     std::string text = console.masked().substr(before.size());
     if (k.ok) {
       EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+      EXPECT_EQ(text.find("MAXINT(4)"), std::string::npos) << text;  // passed over silently
       EXPECT_EQ(double(u.vars[2].points[5.0]), 1.5);
+      std::vector<double> a_values;
+      for (const auto& p : u.vars[0].points) a_values.push_back(p.second);
+      EXPECT_EQ(a_values, k.a_values) << k.vrc;
       continue;
     }
     std::string expected = k.last_report;

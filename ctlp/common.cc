@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 
 #include "program_lookup.h"
 
@@ -145,9 +146,20 @@ std::string FormatReal(double value, int digits) {
   return out.str();
 }
 
-bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
-                   const std::string& reported_name, const char* not_regular) {
-  if (tools::isNonRegularFile(file_name)) {
+bool IsWholeFileName(const std::string& file_name, const char* open_failure,
+                     const std::string& reported_name) {
+  if (file_name.find('\0') == std::string::npos) return true;
+  errno = EINVAL;
+  CTLP_REPORT(open_failure, reported_name);
+  return false;
+}
+
+namespace {
+
+bool OpenKnownKind(const std::string& file_name, std::ifstream& in, const char* open_failure,
+                   const std::string& reported_name, const char* not_regular, bool pipe_allowed) {
+  if (!IsWholeFileName(file_name, open_failure, reported_name)) return false;
+  if (tools::isNonRegularFile(file_name) && !(pipe_allowed && tools::isPipe(file_name))) {
     CTLP_REPORT(not_regular, file_name);
     return false;
   }
@@ -155,6 +167,23 @@ bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* 
   if (in.is_open()) return true;
   CTLP_REPORT(open_failure, reported_name);
   return false;
+}
+
+}  // namespace
+
+bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
+                   const std::string& reported_name, const char* not_regular) {
+  return OpenKnownKind(file_name, in, open_failure, reported_name, not_regular, false);
+}
+
+bool OpenReadOnceFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
+                      const std::string& reported_name) {
+  return OpenKnownKind(file_name, in, open_failure, reported_name, kNotRegularFile, true);
+}
+
+void ReadToEnd(std::istream& in) {
+  in.clear();
+  in.ignore(std::numeric_limits<std::streamsize>::max());
 }
 
 bool FindAttrValue(const std::string& name, const std::string& line, std::string& value) {

@@ -109,12 +109,28 @@ bool GetTagDouble(const std::string& name, const std::string& line, double& valu
 /// The report of an input file that is no regular file.
 extern const char kNotRegularFile[];
 
+/// True when `file_name` reaches the system whole. A name that holds a NUL byte would reach it cut
+/// at that byte, as the name of another file: it is reported as a file that cannot be opened,
+/// with `open_failure` and `reported_name`, and false.
+bool IsWholeFileName(const std::string& file_name, const char* open_failure,
+                     const std::string& reported_name);
+
 /// Opens `file_name` for reading, when it is a regular file: a directory, device or pipe is
-/// refused with `not_regular` and the file's name (a pipe's open would wait for a writer, a
-/// device's read might never end, and ctlp reads most of its files more than once). A file that
-/// cannot be opened gets the report `open_failure` with `reported_name`.
+/// refused with `not_regular` and the file's name (ctlp reads most of its files more than once,
+/// which a pipe cannot give, and a device's read might never end). A file that cannot be opened
+/// or whose name is not whole (see IsWholeFileName) gets the report `open_failure` with
+/// `reported_name`.
 bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
                    const std::string& reported_name, const char* not_regular = kNotRegularFile);
+
+/// OpenInputFile for a file ctlp reads once: a named pipe is read too, as the stream it is (its
+/// open waits for a writer); a directory or a device is refused as there.
+bool OpenReadOnceFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
+                      const std::string& reported_name);
+
+/// Reads what is left of an input to its end and drops it, so that the writer of a pipe is never
+/// cut off before it has written all it has.
+void ReadToEnd(std::istream& in);
 
 /// GetAttrValue, then the value read as a whole integer (see ScanInt; "12.5" is refused).
 bool GetTagInt(const std::string& name, const std::string& line, int& value);

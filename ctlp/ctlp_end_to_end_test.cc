@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "program_run.h"
 #include "testing/test_support.h"
 
 namespace ctlp {
@@ -34,12 +36,40 @@ namespace fs = std::filesystem;
 
 const std::string kStars = std::string(62, '*') + "\n";
 
+// The value the console shows for a real with `digits` significant digits.
+std::string Real(double v, int digits) {
+  std::ostringstream out;
+  out.precision(digits);
+  out << v;
+  return out.str();
+}
+
+// The value the console shows for a real once the search has started: 14 significant digits.
+std::string Real14(double v) { return Real(v, 14); }
+
 void CopyExample() {
   fs::path example = fs::path(CTLP_EXAMPLE_DIR);
   for (const auto& entry : fs::directory_iterator(example))
     if (entry.is_regular_file() && entry.path().filename() != "README.md")
       fs::copy_file(entry.path(), entry.path().filename());
 }
+
+// Replaces the first `from` in a file by `to`; the file must hold it.
+void ReplaceInFile(const std::string& file, const std::string& from, const std::string& to) {
+  std::string text = ReadFile(file);
+  std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << file << ": " << from;
+  WriteFile(file, text.replace(at, from.size(), to));
+}
+
+// Sets the search parameter that makes the run start from the control-value files.
+void UseOldControlValues() {
+  ReplaceInFile("const.dat", " 0.000000000000000E+00 '<I(UseOldCtlp)>'",
+                " 0.100000000000000E+01 '<I(UseOldCtlp)>'");
+}
+
+const std::string kConstantK = "NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),EPS(0.0001),MAXINT(1)";
+const std::string kDynamicU = "NAME(u),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.0001),MAXINT(2)";
 
 TEST(ShippedProgramTest, FailuresOfMain) {
   struct Case {
@@ -100,30 +130,37 @@ TEST(ShippedProgramTest, ReportsNameTheirSourceFileWithinTheProject) {
   EXPECT_GE(reports, 4) << result.out;  // two AFTER lookups, the result file, the end of the run
 }
 
-// A control or data file that is a pipe or an endless device is refused when ctlp comes to read
-// it: the run ends with its report and status 1, never waits for a writer or reads without end,
-// and the model never runs. A stuck run is ended by the time limit (with every process it
-// started) and fails the test.
+// A control or data file that is an endless device, or a pipe where ctlp reads the file more
+// than once (the control files of the third and fifth kind, the constants and products files) or
+// where a data file is read, is refused when ctlp comes to read it: the run ends with its report
+// and status 1, never waits for a writer or reads without end, and the model never runs. (The
+// first control file and the block template, read once, are read from a pipe.) A stuck run is
+// ended by the time limit (with every process it started) and fails the test.
 TEST(ShippedProgramTest, InputsThatAreNotRegularFilesAreRefused) {
   struct Case {
     std::string file;      // replaced by a pipe or a link to /dev/zero
     std::string reported;  // the reports that end the run, before "Task initialize error!"
+    bool read_once;        // a pipe is read, so only the device is refused
   } cases[] = {
-      {"FILE_N3_.MOD", Report("File is not a regular file: ", "FILE_N3_.MOD")},
-      {"file_n5_.mod", Report("File is not a regular file: ", "file_n5_.mod")},
-      {"FILE_N1_.MOD", Report("File is not a regular file: ", "FILE_N1_.MOD")},
-      {"tpl", Report("File is not a regular file: ", "tpl")},
-      {"const.dat", Report("File is not a regular file: ", "const.dat")},
+      {"FILE_N3_.MOD", Report("File is not a regular file: ", "FILE_N3_.MOD"), false},
+      {"file_n5_.mod", Report("File is not a regular file: ", "file_n5_.mod"), false},
+      {"FILE_N1_.MOD", Report("File is not a regular file: ", "FILE_N1_.MOD"), true},
+      {"tpl", Report("File is not a regular file: ", "tpl"), true},
+      {"const.dat", Report("File is not a regular file: ", "const.dat"), false},
       {"dinpro.dat",
-       Report("File is not a regular file: ", "dinpro.dat") + Report("Ctlp vector Init error")},
-      {"x.dat", Report("Data file is not a regular file: ", "x.dat") +
-                    Report("Experimental varible init with string error: ",
-                           " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),"
-                           "Expfilename(x.dat)>'") +
-                    "Experimental vector Init error!\n"},
+       Report("File is not a regular file: ", "dinpro.dat") + Report("Ctlp vector Init error"),
+       false},
+      {"x.dat",
+       Report("Data file is not a regular file: ", "x.dat") +
+           Report("Experimental varible init with string error: ",
+                  " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),"
+                  "Expfilename(x.dat)>'") +
+           "Experimental vector Init error!\n",
+       false},
   };
   for (const Case& c : cases) {
     for (const std::string kind : {"pipe", "device"}) {
+      if (c.read_once && kind == "pipe") continue;
       ScopedWorkDir dir;
       CopyExample();
       fs::remove(c.file);
@@ -145,6 +182,123 @@ TEST(ShippedProgramTest, InputsThatAreNotRegularFilesAreRefused) {
       EXPECT_EQ(fs::symlink_status(c.file).type(),
                 kind == "pipe" ? fs::file_type::fifo : fs::file_type::symlink);
     }
+  }
+}
+
+// Every entry of the working directory but `left_out`, with its bytes.
+std::map<std::string, std::string> FilesOfTheRun(const std::string& left_out) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator("."))
+    if (entry.path().filename() != left_out)
+      files[entry.path().filename().string()] = ReadFile(entry.path().string());
+  return files;
+}
+
+// The first control file and the block template are read once, so either may be a pipe: it is
+// read to its end as the stream it is (a writer of more than the pipe's buffer is never cut off)
+// and the run goes on as with the same regular file: the same console, the same files. A stream
+// that ends early ends the run as the same short regular file does. The writer comes after
+// ctlp has started; a run that waits for ever is ended by the time limit and fails.
+TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipe) {
+  std::string unused;  // lines ctlp does not look at, past the pipe's buffer
+  for (int i = 0; i < 3000; ++i)
+    unused += "' line " + std::to_string(i) + " that ctlp does not look at, past the buffer'\r\n";
+  const fs::path example = fs::path(CTLP_EXAMPLE_DIR);
+  struct Case {
+    std::string file;
+    std::string content;
+    int status;
+    std::string end;  // the end of the console of a stream that ends early
+  } cases[] = {
+      {"FILE_N1_.MOD", ReadFile((example / "FILE_N1_.MOD").string()) + unused, 0, ""},
+      {"tpl", ReadFile((example / "tpl").string()) + unused, 0, ""},
+      {"FILE_N1_.MOD", "'markers.txt' '<no>'\r\n'values.syn' 'values.lst' '<no>'\r\n'names", 1,
+       "CTLP programm init:\n" + Report("Task initialize error!")},
+      {"tpl", " 0.000000000000000E+00", 1,
+       "CTLP programm init:\n" +
+           Report("Parser: can't assignt scriptname string from", " 0.000000000000000E+00") +
+           Report("Task initialize error!")},
+  };
+  for (const Case& c : cases) {
+    testing::RunLimits limits;
+    limits.seconds = 300;
+    testing::ProgramResult from_file, from_pipe;
+    std::map<std::string, std::string> files_from_file, files_from_pipe;
+    {
+      ScopedWorkDir dir;
+      CopyExample();
+      WriteFile(c.file, c.content);
+      from_file = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+      files_from_file = FilesOfTheRun(c.file);
+    }
+    {
+      ScopedWorkDir dir;
+      CopyExample();
+      fs::remove(c.file);
+      tools::testing::FifoWriter writer(c.file, c.content, 200);
+      from_pipe = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+      EXPECT_TRUE(writer.wroteAll(120)) << c.file << ": the pipe was not read to its end";
+      EXPECT_EQ(fs::symlink_status(c.file).type(), fs::file_type::fifo);
+      files_from_pipe = FilesOfTheRun(c.file);
+    }
+    EXPECT_FALSE(from_pipe.timed_out) << c.file;
+    EXPECT_EQ(from_file.status, c.status) << c.file;
+    EXPECT_EQ(from_pipe.status, c.status) << c.file;
+    EXPECT_EQ(from_pipe.out, from_file.out) << c.file;
+    EXPECT_EQ(files_from_pipe, files_from_file) << c.file;
+    std::string out = MaskReports(from_pipe.out);
+    if (c.status == 0) {
+      EXPECT_NE(out.find("func minimum: "), std::string::npos) << c.file;
+      EXPECT_GT(std::count(files_from_pipe["testmodel.log"].begin(),
+                           files_from_pipe["testmodel.log"].end(), '\n'),
+                20);
+    } else {
+      ASSERT_GE(out.size(), c.end.size()) << out;
+      EXPECT_EQ(out.substr(out.size() - c.end.size()), c.end) << c.file;
+    }
+  }
+}
+
+// A file name that holds a NUL byte, read from a control file or a declaration, is refused as a
+// file that cannot be opened, never cut at that byte into the name of another file: the run
+// ends with status 1 before the model runs, and the file of the cut name stays as it was.
+TEST(ShippedProgramTest, FileNamesHoldingANulByteAreRefused) {
+  const std::string nul("\0x", 2);
+  const std::string x_line =
+      " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),Expfilename(x.dat" + nul + ")>'";
+  struct Case {
+    std::string file, name;  // the name as it stands in the file, to which `nul` is added
+    std::string reported;    // the reports before "Task initialize error!"
+  } cases[] = {
+      {"file_n5_.mod", "_di_.###", Report("Can't open file", "_di_.###" + nul)},
+      {"file_n5_.mod", "vrc_evol.###", Report("Can't open file", "vrc_evol.###" + nul)},
+      {"file_n5_.mod", "vrp_evol.###", Report("Can't open file", "vrp_evol.###" + nul)},
+      {"FILE_N3_.MOD", "const.dat", Report("Can't open file", "const.dat" + nul)},
+      {"FILE_N3_.MOD", "dinpro.dat",
+       Report("Can't open file", "dinpro.dat" + nul) + Report("Ctlp vector Init error")},
+      {"FILE_N1_.MOD", "tpl", Report("Can't open file:", "tpl" + nul)},
+      {"dinpro.dat", "x.dat",
+       Report("Can't open file", "x.dat" + nul) +
+           Report("Experimental varible init with string error: ", x_line) +
+           "Experimental vector Init error!\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    CopyExample();
+    const bool quoted = c.file != "dinpro.dat";
+    const std::string written = quoted ? "'" + c.name + "'" : "(" + c.name + ")";
+    ReplaceInFile(c.file, written, (quoted ? "'" : "(") + c.name + nul + (quoted ? "'" : ")"));
+    const std::string cut_name_content = fs::exists(c.name) ? ReadFile(c.name) : "left alone\n";
+    WriteFile(c.name, cut_name_content);
+    testing::ProgramResult result =
+        RunCommand("timeout -k 5 60 " + ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
+    EXPECT_EQ(result.status, 1) << c.name;
+    std::string tail = c.reported + Report("Task initialize error!");
+    std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << c.name;
+    EXPECT_TRUE(ModelRunLog().empty()) << c.name;
+    EXPECT_EQ(ReadFile(c.name), cut_name_content) << c.name;
   }
 }
 
@@ -211,15 +365,10 @@ TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
   }
 }
 
-// Restarting from control-value files: one of random bytes ends the run with a report and
+// Restarting from control-value files that hold no point of a variable that waits for values
+// (random bytes; an empty file), or a value that is not finite, ends the run with a report and
 // status 1 before any model run, never a silent fresh start; the files stay as they were.
 TEST(ShippedProgramTest, RestartFromUnreadableControlValuesEndsTheRun) {
-  ScopedWorkDir dir;
-  CopyExample();
-  std::string constants = ReadFile("const.dat");
-  constants.replace(constants.find(" 0.000000000000000E+00 '<I(UseOldCtlp)>'"), 22,
-                    " 0.100000000000000E+01");
-  WriteFile("const.dat", constants);
   std::string noise;
   std::uint32_t state = 3;
   for (int i = 0; i < 4096; ++i) {
@@ -227,21 +376,141 @@ TEST(ShippedProgramTest, RestartFromUnreadableControlValuesEndsTheRun) {
     char byte = static_cast<char>(state >> 24);
     noise += (i % 100 == 99) ? '\n' : byte;
   }
-  WriteFile("vrc_evol.###", noise);
-  WriteFile("vrp_evol.###", "");
-  testing::RunLimits limits;
-  testing::ProgramResult result =
-      testing::RunWithLimits({CtlpBinary(), TestModelBinary()}, limits);
-  EXPECT_EQ(result.status, 1);
-  std::string tail = Report("Old ctlp values not found in: ", "vrc_evol.###") +
-                     Report("Old ctlp read error") + Report("Task initialize error!");
-  std::string out = MaskReports(result.out);
-  ASSERT_GE(out.size(), tail.size()) << out;
-  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
-  EXPECT_NE(out.find("Use old ctlp = 1"), std::string::npos);
-  EXPECT_TRUE(ModelRunLog().empty());
-  EXPECT_EQ(ReadFile("vrc_evol.###"), noise);
-  EXPECT_EQ(ReadFile("const.dat"), constants);
+  const std::string terminator = " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
+  const std::string k_point = "0.000000000000000e+000\t'<u(time_out)u(0)>'\r\n"
+                              "0.000000000000000e+000\t'<u(0)i##(Start_new_Koshy_task)>'\r\n";
+  const std::string nan_line = "nan\t'<u(0)" + kConstantK + ">'";
+  struct Case {
+    std::string vrc, vrp;
+    std::string reported;  // the report before "Old ctlp read error"
+  } cases[] = {
+      {noise, "", Report("Old ctlp values not found in: ", "vrc_evol.###")},
+      {k_point + "1.200000000000000e+000\t'<u(0)" + kConstantK + ">'\r\n" + terminator, "",
+       Report("Parser: can't find attribute in the varible string", "u",
+              terminator.substr(0, terminator.size() - 2)) +
+           Report("Old ctlp values not found in: ", "vrp_evol.###")},
+      {k_point + nan_line + "\r\n" + terminator, "",
+       Report("Parser: invalid old control value in the string ", nan_line)},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    CopyExample();
+    UseOldControlValues();
+    const std::string constants = ReadFile("const.dat");
+    WriteFile("vrc_evol.###", c.vrc);
+    WriteFile("vrp_evol.###", c.vrp);
+    testing::RunLimits limits;
+    testing::ProgramResult result =
+        testing::RunWithLimits({CtlpBinary(), TestModelBinary()}, limits);
+    EXPECT_EQ(result.status, 1);
+    std::string tail = c.reported + Report("Old ctlp read error") + Report("Task initialize error!");
+    std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_NE(out.find("Use old ctlp = 1"), std::string::npos);
+    EXPECT_TRUE(ModelRunLog().empty());
+    EXPECT_EQ(ReadFile("vrc_evol.###"), c.vrc);
+    EXPECT_EQ(ReadFile("vrp_evol.###"), c.vrp);
+    EXPECT_EQ(ReadFile("const.dat"), constants);
+  }
+}
+
+// The value of the value line that holds `record` in a control-value file.
+double OldValue(const std::string& file_text, const std::string& record) {
+  std::size_t at = file_text.find(record);
+  if (at == std::string::npos) return NAN;
+  std::size_t line = file_text.rfind('\n', at);
+  return std::stod(file_text.substr(line == std::string::npos ? 0 : line + 1));
+}
+
+// The console text of the restart: what ctlp writes between reading the control variables and
+// reading the experimental ones.
+std::string RestartText(const std::string& out) {
+  std::size_t end = out.find("Experimental varible found:");
+  std::size_t begin = out.rfind("Not using AFTER() value\n", end);
+  if (end == std::string::npos || begin == std::string::npos) return "<not found>";
+  begin += std::string("Not using AFTER() value\n").size();
+  return out.substr(begin, end - begin);
+}
+
+// Restarting from the control-value files of a run of the example. With the same declarations
+// every point takes its old value. A control variable's name holds its declaration, so after a
+// user changes RB(2) to RB(3) or MAXINT(2) to MAXINT(3) the old points name no variable: they
+// are passed over without a word and the search starts from the initial values. A value line
+// without a number is passed over alone. Every restart runs the search to its end, status 0.
+TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
+  std::string old_vrc, old_vrp;
+  {
+    ScopedWorkDir dir;
+    CopyExample();
+    testing::RunLimits limits;
+    limits.seconds = 300;
+    testing::ProgramResult result =
+        testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    ASSERT_EQ(result.status, 0);
+    old_vrc = ReadFile("vrc_evol.###");
+    old_vrp = ReadFile("vrp_evol.###");
+  }
+  const double k = OldValue(old_vrc, "'<u(0)" + kConstantK + ">'");
+  const double u0 = OldValue(old_vrp, "'<u(1)" + kDynamicU + ">'");
+  const double u1 = OldValue(old_vrp, "'<u(2)" + kDynamicU + ">'");
+  ASSERT_NEAR(k, 0.5, 1e-3);  // the example's known optimum: decay rate 0.5
+  // u1 without its number: the value line of point 1 in the dynamic-variables file.
+  std::string vrp_u0_text = old_vrp;
+  std::size_t u0_line = vrp_u0_text.rfind('\n', vrp_u0_text.find("'<u(1)" + kDynamicU)) + 1;
+  vrp_u0_text.replace(u0_line, vrp_u0_text.find('\t', u0_line) - u0_line, "none");
+
+  // The lookup report of each terminator line, once for every time line of its file: the
+  // constants file has the point of k and the 6 distinct requested times (1, 2, 3, 4, 6, 7), the
+  // other the two points of u.
+  const std::string vrc_end = Report("Parser: can't find attribute in the varible string", "u",
+                                     " 0.0\t\t'<I(++++)>' CONSTANTS");
+  const std::string vrp_end = Report("Parser: can't find attribute in the varible string", "u",
+                                     " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS");
+  auto accepted = [](double time, double value, const std::string& name) {
+    return "Time point referenced from vrc_evol successfully accepted\ntime=" +
+           Real(time, 6) + "\tval=" + Real(value, 6) + "\tname=" + name;
+  };
+  std::string vrc_ends, k_taken = accepted(0, k, kConstantK);
+  for (int i = 0; i < 7; ++i) vrc_ends += vrc_end;
+  struct Case {
+    std::string what;
+    std::string const_from, const_to, dinpro_from, dinpro_to;
+    std::string vrp;
+    std::string restart;  // the console text of the restart
+    std::string x0;       // the start point of the search, in the unit box
+  } cases[] = {
+      {"same declarations", "", "", "", "", old_vrp,
+       k_taken + vrc_ends + accepted(0, u0, kDynamicU) + vrp_end + accepted(5, u1, kDynamicU) +
+           vrp_end,
+       Real14(k / 2) + "\n" + Real14(u0) + "\n" + Real14(u1) + "\n"},
+      {"RB and MAXINT changed", "RB(2)", "RB(3)", "MAXINT(2)", "MAXINT(3)", old_vrp,
+       vrc_ends + vrp_end + vrp_end, Real14(1.0 / 3) + "\n0.5\n0.5\n0.5\n"},
+      {"MAXINT changed", "", "", "MAXINT(2)", "MAXINT(3)", old_vrp,
+       k_taken + vrc_ends + vrp_end + vrp_end, Real14(k / 2) + "\n0.5\n0.5\n0.5\n"},
+      {"a value without a number", "", "", "", "", vrp_u0_text,
+       k_taken + vrc_ends + vrp_end + accepted(5, u1, kDynamicU) + vrp_end,
+       Real14(k / 2) + "\n0.5\n" + Real14(u1) + "\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    CopyExample();
+    UseOldControlValues();
+    if (!c.const_from.empty()) ReplaceInFile("const.dat", c.const_from, c.const_to);
+    if (!c.dinpro_from.empty()) ReplaceInFile("dinpro.dat", c.dinpro_from, c.dinpro_to);
+    WriteFile("vrc_evol.###", old_vrc);
+    WriteFile("vrp_evol.###", c.vrp);
+    testing::RunLimits limits;
+    limits.seconds = 300;
+    testing::ProgramResult result =
+        testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    EXPECT_EQ(result.status, 0) << c.what;
+    std::string out = MaskReports(result.out);
+    EXPECT_EQ(RestartText(out), c.restart) << c.what;
+    const std::string x0 = "******x0***********\n" + c.x0 + "***********Run Poisk*************\n";
+    EXPECT_NE(out.find(x0), std::string::npos) << c.what << "\n" << out.substr(0, 4000);
+    EXPECT_NE(out.find("func minimum: "), std::string::npos) << c.what;
+  }
 }
 
 // A control-value file that cannot be written in full ends the run with a report and status 1,
@@ -286,13 +555,6 @@ TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
   }
 }
 
-// The value the console shows for a real with 14 significant digits.
-std::string Real14(double v) {
-  std::ostringstream out;
-  out.precision(14);
-  out << v;
-  return out.str();
-}
 
 // A number as it comes back from a file written with "%.15e".
 double Through15e(double v) {

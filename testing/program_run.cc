@@ -291,6 +291,21 @@ FifoWriter::FifoWriter(const std::string& path, std::string content, int startAf
   }
 }
 
+bool FifoWriter::wroteAll(int waitSeconds) {
+  if (pid_ <= 0) return false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
+  int status = 0;
+  for (;;) {
+    const pid_t ended = waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_) break;
+    if (ended < 0 && errno != EINTR) return false;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    usleep(10000);
+  }
+  pid_ = -1;  // reaped: the destructor has nothing left to end
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 FifoWriter::~FifoWriter() {
   if (pid_ <= 0) return;
   kill(pid_, SIGKILL);  // not yet reaped, so the id is still this writer's

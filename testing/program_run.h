@@ -62,6 +62,9 @@ class FifoWriter {
   ~FifoWriter();
   FifoWriter(const FifoWriter&) = delete;
   FifoWriter& operator=(const FifoWriter&) = delete;
+  /// Waits at most `waitSeconds` for the writer to end; true when it wrote all of `content` and
+  /// closed the pipe (a reader that closed the pipe early ends it with SIGPIPE).
+  bool wroteAll(int waitSeconds);
 
  private:
   int pid_ = -1;

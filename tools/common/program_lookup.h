@@ -27,6 +27,9 @@ bool isRegularFile(const std::string& path);
 /// links followed); false for a regular file and for nothing at all.
 bool isNonRegularFile(const std::string& path);
 
+/// True when `path` names a named pipe (links followed).
+bool isPipe(const std::string& path);
+
 }  // namespace tools
 
 #endif  // TOOLS_COMMON_PROGRAM_LOOKUP_H_
