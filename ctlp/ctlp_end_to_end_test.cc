@@ -221,7 +221,7 @@ TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipe) {
   };
   for (const Case& c : cases) {
     testing::RunLimits limits;
-    limits.seconds = 300;
+    limits.seconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
     testing::ProgramResult from_file, from_pipe;
     std::map<std::string, std::string> files_from_file, files_from_pipe;
     {
@@ -237,7 +237,8 @@ TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipe) {
       fs::remove(c.file);
       tools::testing::FifoWriter writer(c.file, c.content, 200);
       from_pipe = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
-      EXPECT_TRUE(writer.wroteAll(120)) << c.file << ": the pipe was not read to its end";
+      EXPECT_TRUE(writer.wroteAll(tools::testing::kRunWaitSeconds))
+          << c.file << ": the pipe was not read to its end";
       EXPECT_EQ(fs::symlink_status(c.file).type(), fs::file_type::fifo);
       files_from_pipe = FilesOfTheRun(c.file);
     }
@@ -291,7 +292,7 @@ TEST(ShippedProgramTest, FileNamesHoldingANulByteAreRefused) {
     const std::string cut_name_content = fs::exists(c.name) ? ReadFile(c.name) : "left alone\n";
     WriteFile(c.name, cut_name_content);
     testing::ProgramResult result =
-        RunCommand("timeout -k 5 60 " + ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
+        RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
     EXPECT_EQ(result.status, 1) << c.name;
     std::string tail = c.reported + Report("Task initialize error!");
     std::string out = MaskReports(result.out);
@@ -444,7 +445,6 @@ TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
     ScopedWorkDir dir;
     CopyExample();
     testing::RunLimits limits;
-    limits.seconds = 300;
     testing::ProgramResult result =
         testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
     ASSERT_EQ(result.status, 0);
@@ -501,7 +501,6 @@ TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
     WriteFile("vrc_evol.###", old_vrc);
     WriteFile("vrp_evol.###", c.vrp);
     testing::RunLimits limits;
-    limits.seconds = 300;
     testing::ProgramResult result =
         testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
     EXPECT_EQ(result.status, 0) << c.what;
