@@ -3,6 +3,7 @@
 // that must leave the constants file as it was.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -314,6 +315,7 @@ TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {
     int status;
     std::string err;   // first line of the error output, "%s" standing for the file's path
     std::string outTail;
+    bool directory = false;  // the file's name is given to an empty directory instead
   };
   const Case cases[] = {
       {"missing override file", "over.dat", nullptr, 24, "recio: severe (24): end-of-file during read, unit 13, file %s", ""},
@@ -329,6 +331,12 @@ TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {
        "recio: severe (24): end-of-file during read, unit 2, file %s", ""},
       {"missing name-synonym file", "names.syn", nullptr, 24,
        "recio: severe (24): end-of-file during read, unit 10, file %s", ""},
+      // The listings are written on unit 3: the override listing opened after the constants
+      // are read, the dictionary listings while the dictionaries are loaded.
+      {"override listing name that is a directory", "over.lst", nullptr, 43,
+       "recio: severe (43): file name specification error, unit 3, file %s", "", true},
+      {"value-synonym listing name that is a directory", "values.lst", nullptr, 43,
+       "recio: severe (43): file name specification error, unit 3, file %s", "", true},
   };
   for (const Case& c : cases) {
     WorkDir dir;
@@ -336,6 +344,9 @@ TEST(CofillRun, FailuresLeaveTheConstantsFileAsItWas) {
     const std::string before = c.file == std::string("const.dat") && c.content ? c.content : kConstants;
     if (c.content == nullptr) {
       std::remove(dir.pathOf(c.file).c_str());
+      if (c.directory) {
+        ASSERT_EQ(mkdir(dir.pathOf(c.file).c_str(), 0755), 0) << c.what;
+      }
     } else {
       dir.write(c.file, c.content);
     }
