@@ -76,21 +76,28 @@ TEST(BlockLoop, AStreamNamedByTwoBlocksIsRefusedAtItsFirstOpen) {
   d.writeTo(regular);
   const RunResult plain = regular.runBlasm();
   ASSERT_EQ(plain.status, 0) << plain.err;
+  // map1.txt named by the first and the last block only: block 3 takes map2.txt instead.
+  Description firstAndLast = d;
+  std::string& third = firstAndLast.files.at("blocks.txt").at(2);
+  ASSERT_NE(third.find("MAP_ADRES(map1.txt)"), std::string::npos);
+  third.replace(third.find("map1.txt"), 8, "map2.txt");
   struct Case {
     const char* file;  // map2.txt: blocks 1 and 2; tpl1.txt: blocks 2 to 4; tpl2.txt: block 2
     Stream stream;
     int unit;  // 0: no refusal, the run completes
+    const Description* description;
   };
   const Case cases[] = {
-      {"map2.txt", Stream::kPipe, 11},
-      {"tpl1.txt", Stream::kPipe, 12},
-      {"tpl1.txt", Stream::kZeroDevice, 12},
-      {"tpl1.txt", Stream::kNullDevice, 12},
-      {"tpl2.txt", Stream::kPipe, 0},
+      {"map2.txt", Stream::kPipe, 11, &d},
+      {"tpl1.txt", Stream::kPipe, 12, &d},
+      {"tpl1.txt", Stream::kZeroDevice, 12, &d},
+      {"tpl1.txt", Stream::kNullDevice, 12, &d},
+      {"tpl2.txt", Stream::kPipe, 0, &d},
+      {"map1.txt", Stream::kPipe, 11, &firstAndLast},
   };
   for (const Case& c : cases) {
     WorkDir dir;
-    d.writeTo(dir);
+    c.description->writeTo(dir);
     bool timedOut = false;
     const RunResult r = dir.runBlasmReadingFromStream(c.file, c.stream, joinLines(d.files.at(c.file)), &timedOut);
     const std::string what = std::string(c.file) + " as " + tools::testing::streamName(c.stream);
