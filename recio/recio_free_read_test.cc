@@ -143,6 +143,27 @@ TEST_F(FreeRead, SeparatorsNullsSlashAndRepeats) {
   }
 }
 
+// A repeat count of two or more digits repeats its value (or null) that many times: read into
+// fourteen items that hold 9 before each read, every digit of the count shows.
+TEST_F(FreeRead, RepeatCountsOfSeveralDigits) {
+  struct Case {
+    const char* text;
+    std::vector<double> want;
+  };
+  const Case cases[] = {
+      {"12*1.5 2 3 /", {1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 2, 3}},
+      {"10*0 4 /", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 9, 9, 9}},
+      {"2 11* 7 /", {2, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 7, 9}},
+      {"13*5,6 /", {5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5, 6}},
+  };
+  for (const Case& c : cases) {
+    input(std::string(c.text) + "\n");
+    std::vector<double> items(14, 9.0);
+    read(10, {Item::array(items.data(), items.size())});
+    EXPECT_EQ(items, c.want) << c.text;
+  }
+}
+
 TEST_F(FreeRead, RestOfTheRecordIsSkippedAndEmptyListsTakeOneRecord) {
   input("1 2 3\n4\n\nskip me\n'a' 5 tail\n6\n");
   int32_t a = 0, b = 0;
