@@ -198,6 +198,7 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
     int in = open("/dev/null", O_RDONLY);
     if (in < 0) _exit(126);
     dup2(in, 0);
+    if (limits.closedStandardInput) close(0);  // the program's first open may take descriptor 0
     dup2(out[1], 1);
     dup2(err[1], 2);
     close(out[0]);

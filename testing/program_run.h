@@ -39,6 +39,7 @@ struct RunLimits {
                                      ///< killed: catches a run that waits; give it minutes
   int cpuSeconds = kRunCpuSeconds;   ///< CPU time of the program and of each process it starts
                                      ///< (RLIMIT_CPU, inherited): catches a loop
+  bool closedStandardInput = false;  ///< start the program with descriptor 0 closed, not empty
 };
 
 /// In a child about to start a program: bounds the CPU time of the program and of each process it
@@ -113,7 +114,7 @@ class WorkDir {
   std::string path_;
 };
 
-/// Runs `program` (an absolute path) with no arguments in `dir`, standard input empty.
+/// Runs `program` (an absolute path) with no arguments in `dir`, standard input empty (or closed).
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits = {});
 
 /// Runs `program` in `dir` with its input `name` a named pipe that a writer fills with `content`

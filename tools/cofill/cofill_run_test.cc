@@ -442,4 +442,23 @@ TEST(CofillRun, ANameHoldingANulByteIsRefusedAtItsOpen) {
   }
 }
 
+// Started with standard input closed (`cofill <&-`), the first file cofill opens gets descriptor
+// 0, which is as good as any other: the run is the one a usual start gives.
+TEST(CofillRun, StartedWithStandardInputClosedItOpensItsFilesAsUsual) {
+  WorkDir usual;
+  writeFixture(usual);
+  const RunResult want = tools::testing::runProgram(cofillPath(), usual);
+  ASSERT_EQ(want.exitStatus, 0) << want.err;
+  WorkDir dir;
+  writeFixture(dir);
+  tools::testing::RunLimits limits;
+  limits.closedStandardInput = true;
+  const RunResult r = tools::testing::runProgram(cofillPath(), dir, limits);
+  EXPECT_EQ(r.exitStatus, 0) << r.err;
+  EXPECT_EQ(r.out, want.out);
+  EXPECT_EQ(r.err, "");
+  for (const char* file : {"const.dat", "over.lst", "values.lst", "names.lst"})
+    EXPECT_EQ(dir.read(file), usual.read(file)) << file;
+}
+
 }  // namespace
