@@ -27,8 +27,9 @@ struct RunResult {
 /// in a checking build, yet a loop ends within a minute of CPU time however busy the machine is.
 constexpr int kRunCpuSeconds = 60;
 /// Wall-clock time for a run that may wait (a pipe, a device): it only has to catch a wait that
-/// never ends, so it is generous enough for a machine so loaded that a run gets a sliver of a core.
-constexpr int kRunWaitSeconds = 120;
+/// never ends, so it is generous enough for a whole search of a fitter in a checking build on a
+/// machine so loaded that the run gets a sliver of a core, and still below the test's own bound.
+constexpr int kRunWaitSeconds = 300;
 
 /// Limits a run may be given; a negative value leaves the limit as inherited.
 /// A run is bounded by CPU time, which load does not stretch: load alone never ends a run.
