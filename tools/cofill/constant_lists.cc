@@ -10,8 +10,7 @@ ConstantLists::ConstantLists(size_t expected) {
   // pairs, one per attribute, holds a key of its own for every constant. A run with more keys
   // moves the tables as they grow.
   offsets_.reserve(expected);
-  keys_.reserve(expected / 2);
-  starts_.reserve(expected / 2 + 1);
+  keys_.reserve(expected / 2 + 1);
   // A run of few pairs needs no more than their number.
   room_ = std::max<size_t>(std::min(expected, kWorkPairs), 1);
   work_.resize(2 * room_);
@@ -41,8 +40,8 @@ void ConstantLists::endSpan() {
     if (pair == previous) continue;
     const uint64_t key = pair & ~kOffsetMask;
     if (key != (previous & ~kOffsetMask)) {
-      keys_.push_back(key);
-      starts_.push_back(static_cast<uint32_t>(out - offsets));
+      keys_.push_back(KeyStart{static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key),
+                               static_cast<uint32_t>(out - offsets)});
     }
     *out++ = static_cast<uint16_t>(pair & kOffsetMask);
     previous = pair;
@@ -53,7 +52,8 @@ void ConstantLists::endSpan() {
 
 void ConstantLists::finish() {
   endSpan();
-  starts_.push_back(static_cast<uint32_t>(offsets_.size()));
+  // The end of the last key's offsets, past every key.
+  keys_.push_back(KeyStart{~uint32_t{0}, ~uint32_t{0}, static_cast<uint32_t>(offsets_.size())});
   // The work block serves no find: its memory goes back.
   attrlist::LargeVector<uint64_t>().swap(work_);
   room_ = 0;
@@ -62,14 +62,17 @@ void ConstantLists::finish() {
 
 ConstantLists::List ConstantLists::between(uint64_t first, uint64_t last) const {
   List list;
+  const auto below = [](const KeyStart& k, uint64_t key) { return k.key() < key; };
+  const auto above = [](uint64_t key, const KeyStart& k) { return key < k.key(); };
+  const size_t keyCount = keys_.size() - 1;  // the last entry ends the offsets
   for (size_t s = 0; s < spans_.size(); ++s) {
-    const uint64_t* keysBegin = keys_.data() + spans_[s].firstKey;
-    const uint64_t* keysEnd = keys_.data() + (s + 1 < spans_.size() ? spans_[s + 1].firstKey : keys_.size());
-    const uint64_t* lo = std::lower_bound(keysBegin, keysEnd, first);
-    const uint64_t* hi = std::upper_bound(lo, keysEnd, last);
+    const KeyStart* keysBegin = keys_.data() + spans_[s].firstKey;
+    const KeyStart* keysEnd = keys_.data() + (s + 1 < spans_.size() ? spans_[s + 1].firstKey : keyCount);
+    const KeyStart* lo = std::lower_bound(keysBegin, keysEnd, first, below);
+    const KeyStart* hi = std::upper_bound(lo, keysEnd, last, above);
     if (lo == hi) continue;
-    const uint16_t* begin = offsets_.data() + starts_[static_cast<size_t>(lo - keys_.data())];
-    const uint16_t* end = offsets_.data() + starts_[static_cast<size_t>(hi - keys_.data())];
+    const uint16_t* begin = offsets_.data() + lo->start;
+    const uint16_t* end = offsets_.data() + hi->start;
     list.segments_.push_back(List::Segment{begin, end, spans_[s].base});
     list.size_ += static_cast<size_t>(end - begin);
   }

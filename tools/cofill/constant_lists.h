@@ -98,6 +98,14 @@ class ConstantLists {
     size_t firstKey;  // its keys are keys_[firstKey] up to the next span's first key
     int32_t base;     // its first constant number
   };
+  // A key and where its constants' offsets begin, in 12 bytes: one table of both fills its
+  // large pages where a table of keys and one of starts would each end in a page of its own.
+  struct KeyStart {
+    uint32_t high;   // the key's upper half: the item's first four characters
+    uint32_t low;    // its lower half: the hash bits, the offset's place empty
+    uint32_t start;  // where its offsets begin in offsets_
+    uint64_t key() const { return uint64_t{high} << 32 | low; }
+  };
 
   static uint64_t keyOf(std::string_view item, uint32_t hash) {
     return (uint64_t{leadingKey(item)} << 32) | (uint64_t{hash >> 16} << kOffsetBits);
@@ -124,8 +132,7 @@ class ConstantLists {
   size_t room_ = 0;
   size_t pending_ = 0;
   StableRadixSort<kOffsetBits> sort_;
-  attrlist::LargeVector<uint64_t> keys_;     // per span its distinct keys, ascending
-  attrlist::LargeVector<uint32_t> starts_;   // per key where its offsets begin, and one end
+  attrlist::LargeVector<KeyStart> keys_;     // per span its distinct keys, ascending; one end
   attrlist::LargeVector<uint16_t> offsets_;  // per key its constants' offsets, ascending
   std::vector<Span> spans_;
   int32_t spanBase_ = 1;      // first constant number of the open span
