@@ -197,6 +197,7 @@ bool Unit::onlyBlankRecordsLeft() {
 void Unit::openForWriting() {
   if (!seekable_) {
     if (streamRead_) fatalAt(43, number_, fullPath_);
+    reportBrokenPipes();
     // The read end goes first: still held, it would be the reader the open waits for.
     ::close(fd_);
     fd_ = -1;
@@ -318,6 +319,23 @@ void ignoreFileSizeSignal() {
     return sigaction(SIGXFSZ, &ignore, nullptr) == 0;
   }();
   (void)ignored;
+}
+
+namespace {
+
+void noticeBrokenPipe(int) {}
+
+}  // namespace
+
+void reportBrokenPipes() {
+  static const bool caught = [] {
+    // A handler, not SIG_IGN: a program the process starts gets the default back at its exec.
+    struct sigaction notice {};
+    notice.sa_handler = noticeBrokenPipe;
+    sigemptyset(&notice.sa_mask);
+    return sigaction(SIGPIPE, &notice, nullptr) == 0;
+  }();
+  (void)caught;
 }
 
 namespace {

@@ -138,6 +138,11 @@ bool closeAllUnits(int* failedUnit = nullptr, std::string* failedPath = nullptr)
 /// first unit is connected and before any diagnostic is written.
 void ignoreFileSizeSignal();
 
+/// Makes a write to a pipe whose reader has gone fail with an error the layer reports as the
+/// write diagnostic, instead of ending the program with the broken pipe's signal. Done when a
+/// unit first writes to a pipe or device.
+void reportBrokenPipes();
+
 /// Writes the non-fatal output-conversion report (63) for `unit` and carries on.
 void reportOutputConversion(int unit);
 

@@ -238,6 +238,25 @@ TEST_F(Units, AStreamIsRefusedWhereItWouldBeReadTwice) {
   EXPECT_FALSE(onlyBlankRecordsLeft(10));
 }
 
+// An output that is a pipe is written to its reader. A reader that goes before the end makes the
+// write fail with the write diagnostic for the unit and its file, never the broken pipe's signal.
+TEST_F(Units, AWriteToAPipeWhoseReaderHasGoneIsTheWriteDiagnostic) {
+  ASSERT_EQ(mkfifo("out.txt", 0600), 0);
+  EXPECT_EXIT(
+      {
+        alarm(60);
+        // A reader that holds the pipe while the unit opens it for writing, then goes.
+        const int reader = ::open("out.txt", O_RDONLY | O_NONBLOCK);
+        open(10, "out.txt");
+        write(10, {"first"});
+        ::close(reader);
+        write(10, {"second"});
+        close(10);
+      },
+      ::testing::ExitedWithCode(38),
+      "^recio: severe \\(38\\): error during write, unit 10, file " + path("out.txt") + "\n$");
+}
+
 TEST_F(Units, ScratchFileIsRemovedAtClose) {
   open(27, "", Status::kScratch);
   std::string path = detail::diagnosticPath(27);
