@@ -7,7 +7,8 @@
 // whatever the number of attributes.
 // Fresh memory is the larger part of building the lists: the first touch of each page costs a
 // fault and the zeroing of the page, more than the sort does with it. So the work block is one
-// large page, reused by every span, and the kept tables are reserved at once and never move.
+// large page, reused by every span, and the kept tables are reserved at once, so that as a rule
+// they never move.
 // The constants of one item are found by the item's characters and hash, those of all items with
 // a given beginning by the first half. Items whose first characters and hash bits agree share
 // one list; that only adds candidates, which the template match then refuses, so a list never
