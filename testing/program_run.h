@@ -55,9 +55,10 @@ double cpuSecondsOf(const struct rusage& usage);
 
 /// A named pipe in a working directory and a writer process that opens the pipe, writes
 /// `content` and closes it. With `startAfterMs` 0 it opens the pipe at once, waiting for a reader;
-/// otherwise it comes late: `startAfterMs` milliseconds after it starts and not before a reader has
-/// opened the pipe, however long the reader takes to get there. The writer is killed, if still
-/// there, when the object goes, so that a program that never opened the pipe leaves nothing behind.
+/// otherwise it comes late: `startAfterMs` milliseconds after it starts and not before a reader
+/// waits for it (asleep at its read of the pipe, or in its open), however long the reader takes to
+/// get there on a busy machine. The writer is killed, if still there, when the object goes, so
+/// that a program that never opened the pipe leaves nothing behind.
 class FifoWriter {
  public:
   FifoWriter(const std::string& path, std::string content, int startAfterMs = 0);
