@@ -428,6 +428,20 @@ void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_vie
   EXPECT_TRUE(streamStillThere(dir, name, stream)) << what;
 }
 
+void putNulIntoQuotedName(const WorkDir& dir, std::string_view control, const std::string& name) {
+  std::string text = dir.read(control);
+  const std::string quoted = "'" + name + "'";
+  const size_t at = text.find(quoted);
+  ASSERT_NE(at, std::string::npos) << quoted << " is not in " << control;
+  text.replace(at, quoted.size(), "'" + name + std::string(1, '\0') + "x'");
+  dir.write(control, text);
+}
+
+void expectNulNameRefused(const RunResult& r, const WorkDir& dir, const std::string& name, int unit) {
+  EXPECT_EQ(r.exitStatus, 43) << name;
+  EXPECT_EQ(r.err, refusedAtOpenLine(unit, dir.pathOf(name) + "\\0x")) << name;
+}
+
 std::string programPath(const std::string& name, const std::string& fallback) {
   const char* bin = std::getenv("TOOLCHAIN_BIN_DIR");
   if (bin != nullptr && *bin != '\0') {

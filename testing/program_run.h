@@ -144,6 +144,11 @@ std::string refusedAtOpenLine(int unit, const std::string& path);
 /// Checks a run given `stream` as `name` that must end at its open with diagnostic 43 for `unit`:
 /// no wait, status 43, the one line on standard error, the pipe or link left in its place.
 void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_view name, int unit, Stream stream);
+/// Rewrites the quoted name `'name'` of the control file `control` in `dir` as `'name<NUL>x'`.
+void putNulIntoQuotedName(const WorkDir& dir, std::string_view control, const std::string& name);
+/// Checks a run whose name `name<NUL>x` must be refused at its open with 43 for `unit`: status 43
+/// and the one line on standard error, the NUL shown as the two characters "\0".
+void expectNulNameRefused(const RunResult& r, const WorkDir& dir, const std::string& name, int unit);
 
 /// The path of a built program: `$TOOLCHAIN_BIN_DIR/name` when the variable is set, else `fallback`.
 std::string programPath(const std::string& name, const std::string& fallback);

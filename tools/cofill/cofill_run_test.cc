@@ -417,7 +417,6 @@ TEST(CofillRun, RunningOutOfMemoryEndsWithItsDiagnosticAndLeavesTheFileAsItWas) 
 // A name read from a control file that holds a NUL byte would open the file named by its part
 // before that byte: it is refused at its open with 43, the constants file left as it was.
 TEST(CofillRun, ANameHoldingANulByteIsRefusedAtItsOpen) {
-  using namespace std::string_literals;
   struct Case {
     const char* control;  // the control file the name is read from
     const char* name;
@@ -431,13 +430,9 @@ TEST(CofillRun, ANameHoldingANulByteIsRefusedAtItsOpen) {
   for (const Case& c : cases) {
     WorkDir dir;
     writeFixture(dir);
-    std::string control = dir.read(c.control);
-    const std::string quoted = "'"s + c.name + "'";
-    control.replace(control.find(quoted), quoted.size(), "'"s + c.name + "\0x'"s);
-    dir.write(c.control, control);
+    tools::testing::putNulIntoQuotedName(dir, c.control, c.name);
     RunResult r = tools::testing::runProgram(cofillPath(), dir);
-    EXPECT_EQ(r.exitStatus, 43) << c.name;
-    EXPECT_EQ(r.err, tools::testing::refusedAtOpenLine(c.unit, dir.pathOf(c.name) + "\\0x")) << c.name;
+    tools::testing::expectNulNameRefused(r, dir, c.name, c.unit);
     EXPECT_EQ(dir.read("const.dat"), kConstants) << c.name;
   }
 }
