@@ -1,23 +1,15 @@
 // Every worked example of the description-language guide, checked through the attribute-list
 // library: the guide cannot state an answer that the programs do not give.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "guide_cases.h"
+#include "guide_files.h"
 
 namespace guide {
 namespace {
-
-std::string fileText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 const std::vector<GuideCase>& guideCases() {
   static const std::vector<GuideCase> cases = readCases(fileText(GUIDE_LANGUAGE_FILE));

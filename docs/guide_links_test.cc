@@ -3,13 +3,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "guide_files.h"
 #include "guide_links.h"
 
 namespace guide {
@@ -21,10 +20,7 @@ std::map<std::string, std::string> guidePages() {
     while (dirent* e = readdir(d)) {
       const std::string name = e->d_name;
       if (name.size() < 3 || name.compare(name.size() - 3, 3, ".md") != 0) continue;
-      std::ifstream in(std::string(GUIDE_DIR) + "/" + name, std::ios::binary);
-      std::stringstream s;
-      s << in.rdbuf();
-      pages[name] = s.str();
+      pages[name] = fileText(std::string(GUIDE_DIR) + "/" + name);
     }
     closedir(d);
   }

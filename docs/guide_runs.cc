@@ -2,10 +2,10 @@
 
 #include <dirent.h>
 
-#include <fstream>
 #include <sstream>
 #include <string_view>
 
+#include "guide_files.h"
 #include "program_run.h"
 
 namespace guide {
@@ -24,13 +24,6 @@ std::vector<std::string> words(std::string_view text) {
   std::vector<std::string> out;
   for (std::string w; in >> w;) out.push_back(w);
   return out;
-}
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
 }
 
 // The programs end every line they write with CR LF; the guide shows lines.

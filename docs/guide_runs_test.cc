@@ -1,24 +1,16 @@
 // Every worked run of the blasm page, run through the built translator: the page cannot show a
 // model file that `blasm` does not write.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "guide_files.h"
 #include "guide_runs.h"
 #include "program_run.h"
 
 namespace guide {
 namespace {
-
-std::string fileText(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
 
 std::string blasm() { return tools::testing::programPath("blasm", BLASM_BINARY); }
 
