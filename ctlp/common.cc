@@ -148,7 +148,7 @@ std::string FormatReal(double value, int digits) {
 
 bool IsWholeFileName(const std::string& file_name, const char* open_failure,
                      const std::string& reported_name) {
-  if (file_name.find('\0') == std::string::npos) return true;
+  if (!tools::holdsNul(file_name)) return true;
   errno = EINVAL;
   CTLP_REPORT(open_failure, reported_name);
   return false;

@@ -15,8 +15,6 @@ namespace gafit {
 
 const char kNulName[] = "the file name holds a NUL byte";
 
-bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
-
 bool isExecutableFile(const std::string& path) {
   struct stat info;
   if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
@@ -29,7 +27,7 @@ namespace {
 // that is not an executable regular file.
 std::string modelProgramRefusal(const std::string& name) {
   if (name.empty()) return "option simprg is required";
-  if (holdsNul(name)) return std::string("option simprg: ") + kNulName;
+  if (tools::holdsNul(name)) return std::string("option simprg: ") + kNulName;
   if (isExecutableFile(tools::locateProgram(name))) return "";
   const std::string program = "model-run program '" + name + "'";
   if (tools::programExists(name)) return program + " is not executable";
@@ -65,7 +63,7 @@ std::string startupRefusal(const GaulConfiguration& config) {
   };
   for (const auto& file : files) {
     if (file.second->empty()) return std::string("option ") + file.first + " is required";
-    if (holdsNul(*file.second)) return std::string("option ") + file.first + ": " + kNulName;
+    if (tools::holdsNul(*file.second)) return std::string("option ") + file.first + ": " + kNulName;
   }
   const std::string reference = referenceFileRefusal(config.referenceFile);
   if (!reference.empty()) return reference;

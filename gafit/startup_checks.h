@@ -18,9 +18,6 @@ std::string startupRefusal(const GaulConfiguration& config);
 /// at that byte into another file's name.
 extern const char kNulName[];
 
-/// True when `name` holds a NUL byte.
-bool holdsNul(const std::string& name);
-
 /// True when `path` names a regular file this process may execute.
 bool isExecutableFile(const std::string& path);
 

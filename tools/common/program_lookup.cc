@@ -44,9 +44,9 @@ std::string firstAlongPath(const std::string& name, Predicate wanted) {
   }
 }
 
-bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
-
 }  // namespace
+
+bool holdsNul(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 std::string locateProgram(const std::string& name) {
   if (holdsNul(name)) return "";

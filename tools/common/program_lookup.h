@@ -30,6 +30,10 @@ bool isNonRegularFile(const std::string& path);
 /// True when `path` names a named pipe (links followed).
 bool isPipe(const std::string& path);
 
+/// True when `name` holds a NUL byte: the system would take it cut at that byte, as the name of
+/// another file, so such a name is refused wherever it would be opened.
+bool holdsNul(const std::string& name);
+
 }  // namespace tools
 
 #endif  // TOOLS_COMMON_PROGRAM_LOOKUP_H_
