@@ -162,6 +162,16 @@ bool readerMayWait(const struct stat& pipe) {
   return held ? heldBySleeper : someoneInOpen;
 }
 
+// Ends a pipe helper process that is still there, and reaps it. Not yet reaped, its id is still
+// the helper's, whatever else has started since.
+void endHelper(pid_t pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 // CPU time beyond the soft limit before the hard one kills a program that ignores SIGXCPU.
@@ -307,13 +317,7 @@ bool FifoWriter::wroteAll(int waitSeconds) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-FifoWriter::~FifoWriter() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);  // not yet reaped, so the id is still this writer's
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-}
+FifoWriter::~FifoWriter() { endHelper(pid_); }
 
 FifoReader::FifoReader(const std::string& path, int startAfterMs) : path_(path) {
   if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
@@ -371,11 +375,7 @@ std::string FifoReader::received() {
 
 FifoReader::~FifoReader() {
   if (fromReader_ >= 0) close(fromReader_);
-  if (pid_ <= 0) return;
-  kill(pid_, SIGKILL);  // not yet reaped, so the id is still this reader's
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  endHelper(pid_);
 }
 
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
