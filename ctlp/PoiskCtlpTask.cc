@@ -8,9 +8,6 @@
 
 namespace ctlp {
 
-const char kConstantsTerminator[] = " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
-const char kDynamicTerminator[] = " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS\r\n";
-
 namespace {
 
 const char kFirstControlFile[] = "file_n1_.mod";

@@ -90,11 +90,6 @@ class CKvadrFuncUE : public CFunctionalXY<CUvec, CEvec>, public CKvadrContructor
   std::string products_file_, constants_file_, dynamic_values_, constant_values_, result_file_;
 };
 
-/// The terminator line of the control-value file of the constant control variables.
-extern const char kConstantsTerminator[];
-/// The terminator line of the control-value file of the dynamic control variables.
-extern const char kDynamicTerminator[];
-
 }  // namespace ctlp
 
 #endif  // CTLP_POISKCTLPTASK_H_

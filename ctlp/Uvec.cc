@@ -14,6 +14,9 @@ namespace {
 // significant digits, so a grid time such as 10/3 does not come back bit for bit.
 constexpr double kOldTimeMatch = 1e-10;
 
+// The tag of a point's time line and of a time request line.
+const char kTimeOutTag[] = "u(time_out)";
+
 std::string Between(const std::string& line, std::size_t open, std::size_t close) {
   if (open == std::string::npos) open = 0; else ++open;
   if (close == std::string::npos || close < open) close = line.size();
@@ -45,7 +48,40 @@ bool IsValueLine(const std::string& line) {
          line.find(kNewTaskMark) == std::string::npos;
 }
 
+// A file holds the form ctlp writes when one of its lines is a time request or a terminator
+// line; a point is told by the caller, which pairs the lines of each point number.
+bool HoldsRequestOrTerminator(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return IsTimeRequestLine(line) || IsTerminatorLine(line);
+  });
+}
+
 }  // namespace
+
+const char kConstantsTerminator[] = " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
+const char kDynamicTerminator[] = " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS\r\n";
+
+bool IsTerminatorLine(const std::string& line) {
+  for (const char* terminator : {kConstantsTerminator, kDynamicTerminator}) {
+    std::string text = terminator;
+    text.resize(text.size() - 2);  // the line end the reader drops
+    if (line == text) return true;
+  }
+  return false;
+}
+
+bool IsTimeRequestLine(const std::string& line) {
+  const std::string time_out = kTimeOutTag;
+  std::size_t at = line.find(time_out);
+  double time = 0.0;
+  std::string request;
+  if (at == std::string::npos || !ScanDouble(line, 0, time) ||
+      !FindAttrValue("u", line.substr(at + time_out.size()), request))
+    return false;
+  return request.size() > 1 && request[0] == 'e' &&
+         std::all_of(request.begin() + 1, request.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::string ControlLines(double time, int point, double value, const std::string& var_name,
                          const std::string& tail) {
@@ -58,10 +94,6 @@ std::string ControlLines(double time, int point, double value, const std::string
 
 // ---------------------------------------------------------------------------------------------
 // PointLineIndex
-
-namespace {
-const char kTimeOutTag[] = "u(time_out)";
-}  // namespace
 
 PointLineIndex::PointLineIndex(const std::vector<std::string>& lines) {
   for (std::size_t i = 0; i < lines.size(); ++i) {
@@ -230,10 +262,13 @@ bool CUvec::ReadOld(const std::string& constants_values, const std::string& dyna
 // order together with every line without a number, whose lookup is reported each time, as a scan
 // of the whole file would do; the index keeps the restart linear in the number of points.
 // Whether the file is a control-value file at all is told by its own content, not by today's
-// declarations: one point in it (a time line and a value line of its number) makes it one, and
-// then the points of variables declared otherwise today are passed over, as are value lines
-// without a number. A file without a single point is refused where variables of its kind wait
-// for values (random bytes, an empty file): a restart never turns into a fresh start unseen.
+// declarations: one line of a form ctlp writes there makes it one - a point (a time line and a
+// value line of its number), a time request or a terminator line - so the files of a run whose
+// variables of this kind were all declared later (time requests and the terminator, or the
+// terminator alone) restart them from their initial values. Points of variables declared
+// otherwise today are passed over, as are value lines without a number. A file with none of
+// these forms is refused where variables of its kind wait for values (random bytes, an empty
+// file): a restart never turns into a fresh start unseen.
 bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
   try {
     std::vector<std::string> lines;
@@ -255,7 +290,7 @@ bool CUvec::ReadOldFile(const std::string& file_name, bool constant) {
         if (!AcceptOldValue(lines[other], time, constant)) return false;
       }
     }
-    if (!has_point && HasPointsOfKind(constant)) {
+    if (!has_point && !HoldsRequestOrTerminator(lines) && HasPointsOfKind(constant)) {
       CTLP_REPORT("Old ctlp values not found in: ", file_name);
       return false;
     }
@@ -284,9 +319,11 @@ bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant) 
       CTLP_REPORT("Parser: invalid old control value in the string ", line);
       return false;
     }
+    // A time that is no ordinary number lies on no grid: its tolerance would be unbounded.
     double tolerance = kOldTimeMatch * std::fmax(1.0, std::fabs(time));
     auto point = var.points.lower_bound(time - tolerance);
-    if (point != var.points.end() && double(point->first) <= time + tolerance) {
+    if (std::isfinite(time) && point != var.points.end() &&
+        double(point->first) <= time + tolerance) {
       point->second = value;
       Console() << "Time point referenced from vrc_evol successfully accepted\n";
     } else {

@@ -48,8 +48,9 @@ class CUvec {
   void FormatControlLines(std::string& constants, std::string& dynamic) const;
   /// Takes point values back from the control-value files of an earlier run; points of variables
   /// that are not declared so today are passed over. False (reported) when a file cannot be read,
-  /// holds a value that is not finite for a variable, or holds not one point while variables of
-  /// its kind have points to take: a file of other contents never becomes a fresh start.
+  /// holds a value that is not finite for a variable, or holds no line of the forms ctlp writes
+  /// (see IsControlValueFileLine) while variables of its kind have points to take: a file of
+  /// other contents never becomes a fresh start.
   bool ReadOld(const std::string& constants_values, const std::string& dynamic_values);
 
   std::vector<CUvar> vars;
@@ -75,6 +76,18 @@ class PointLineIndex {
   std::map<std::string, std::vector<std::size_t>> numbered_;
   std::vector<std::size_t> unnumbered_;
 };
+
+/// The terminator line of the control-value file of the constant control variables.
+extern const char kConstantsTerminator[];
+/// The terminator line of the control-value file of the dynamic control variables.
+extern const char kDynamicTerminator[];
+
+/// True for a time request line ("<time>\t'<u(time_out)u(e<number>)>'"): its first item is a
+/// number and the point number after "u(time_out)" is "e" followed by digits.
+bool IsTimeRequestLine(const std::string& line);
+
+/// True for either terminator line, read without its line end.
+bool IsTerminatorLine(const std::string& line);
 
 /// The three control lines of one point, each ending "\r\n"; `tail` ("\t" + scriptname for a
 /// dynamic variable) stands before each line end.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <iterator>
 #include <random>
 
 #include "testing/test_support.h"
@@ -316,6 +317,46 @@ TEST_F(CUvecFilesTest, ReadOldRoundTripIncludingThirds) {
       << text;
 }
 
+// The tolerance of a time read back grows with the time: on a grid far from 0 the times written
+// with 16 significant digits differ from the grid's by more than 1e-10, and every point comes
+// back all the same; a time off by twice the tolerance does not.
+TEST_F(CUvecFilesTest, ReadOldToleranceIsRelativeToTheTime) {
+  WriteFile("far", "0 '<NAME(f),U(ctlp),LB(0),RB(1),T0(1000000),TF(1000010),EPS(0.1),MAXINT(3)>'\r\n");
+  WriteFile("none", "");
+  CapturedConsole console;
+  CUvec old;
+  ASSERT_TRUE(old.Init("far", "none", "s"));
+  ASSERT_EQ(old.vars[0].points.size(), 3u);
+  int v = 0;
+  for (auto& p : old.vars[0].points) p.second = 0.25 * ++v;
+  WriteFile("vrc", "");
+  WriteFile("vrp", "");
+  ASSERT_TRUE(old.Write("vrc", "vrp"));
+  // The grid's last time as written differs from the grid time itself.
+  const double last = std::prev(old.vars[0].points.end())->first;
+  ASSERT_NE(std::stod(FormatLe(last)), last);
+  const std::string f = old.vars[0].name;
+  std::ofstream("vrc", std::ios::binary | std::ios::app)
+      << ControlLines(1000000.0 + 5e-5, 3, 0.125, f, "")    // within 1e-10 x 1e6 of a grid time
+      << ControlLines(last + 2e-4, 4, 0.875, f, "");        // twice that away
+  CUvec fresh;
+  ASSERT_TRUE(fresh.Init("far", "none", "s"));
+  std::string before = console.text();
+  ASSERT_TRUE(fresh.ReadOld("vrc", "vrp"));
+  std::vector<double> values;
+  for (const auto& p : fresh.vars[0].points) values.push_back(p.second);
+  EXPECT_EQ(values, (std::vector<double>{0.125, 0.5, 0.75}));
+  std::string text = console.text().substr(before.size());
+  std::size_t accepted = 0;
+  for (std::size_t at = text.find("successfully accepted"); at != std::string::npos;
+       at = text.find("successfully accepted", at + 1))
+    ++accepted;
+  EXPECT_EQ(accepted, 4u) << text;
+  EXPECT_NE(text.find("can't be accepted(no such time point)\ntime=1.00001e+06\tval=0.875"),
+            std::string::npos)
+      << text;
+}
+
 TEST_F(CUvecFilesTest, ReadOldTimeNotOnTheGrid) {
   CapturedConsole console;
   CUvec u;
@@ -354,12 +395,14 @@ TEST_F(CUvecFilesTest, ReadOldReportsLinesWithoutPointNumber) {
   EXPECT_NE(console.masked().find(Report("Can't open file", "missing")), std::string::npos);
 }
 
-// A restart takes its values or fails with a report. A file that holds a point (a time line and
-// a value line of its number) is a control-value file: its points restart their variables, also
-// where a time is no longer on the grid, and the points of a variable declared otherwise today
-// and value lines without a number are passed over. Refused: a file without a single point
-// (random bytes, an empty file, a value line without a number alone, a time line without its
-// value line) while variables of its kind wait for values, and a value that is not finite.
+// A restart takes its values or fails with a report. A file that holds a line of a form ctlp
+// writes there - a point (a time line and a value line of its number), a time request or a
+// terminator line - is a control-value file: its points restart their variables, also where a
+// time is no longer on the grid, and the points of a variable declared otherwise today and value
+// lines without a number are passed over; a file of requests or a terminator alone restarts
+// nothing. Refused: a file with none of these forms (random bytes, an empty file, a value line
+// without a number alone, a time line without its value line, a request or terminator that is
+// not one) while variables of its kind wait for values, and a value that is not finite.
 TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
   const std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
   const std::string a4 = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(4)";
@@ -378,24 +421,56 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
                                 "none\t'<u(1)" + a + ">'\r\n";
   const std::string time_line_alone = "1.000000000000000e+000\t'<u(time_out)u(0)>'\r\n"
                                       "1.000000000000000e+000\t'<u(0)i##(Start_new_Koshy_task)>'\r\n";
+  // What a run without constant control variables leaves: its time requests and terminator.
+  const std::string requests = "1.000000000000000e+000\t'<u(time_out)u(e0)>'\r\n"
+                               "2.500000000000000e+000\t'<u(time_out)u(e1)>'\r\n";
+  const std::string vrc_end = " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
+  const std::string vrp_end = " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS\r\n";
+  // A point whose numbers are one character each, as a user may write it.
+  const std::string short_numbers = "1\t'<u(time_out)u(0)>'\r\n"
+                                    "1\t'<u(0)i##(Start_new_Koshy_task)>'\r\n"
+                                    "1\t'<u(0)" + a + ">'\r\n";
   const std::string not_found_vrc = Report("Old ctlp values not found in: ", "vrc");
+  const std::string not_found_vrp = Report("Old ctlp values not found in: ", "vrp");
   struct Case {
     std::string vrc, vrp;
     bool ok;
     std::string last_report;  // masked; "" when the restart goes through
     std::vector<double> a_values;  // the points of a at 0, 1, 2 after a restart that goes through
+    double c_value;  // the point of c at 5 after a restart that goes through
+    int lookup_reports;  // the reports of lines without a point number, in one that goes through
   } cases[] = {
-      {good_vrc, good_vrp, true, "", {0.5, 0.25, 0.5}},
-      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}},  // off the grid
-      {ControlLines(1.0, 0, 0.25, a4, ""), good_vrp, true, "", {0.5, 0.5, 0.5}},  // declared anew
-      {good_vrc + no_number, good_vrp, true, "", {0.5, 0.25, 0.5}},
-      {noise, good_vrp, false, not_found_vrc, {}},
-      {good_vrc, noise, false, Report("Old ctlp values not found in: ", "vrp"), {}},
-      {good_vrc, "", false, Report("Old ctlp values not found in: ", "vrp"), {}},
-      {no_number, good_vrp, false, not_found_vrc, {}},
-      {time_line_alone, good_vrp, false, not_found_vrc, {}},
-      {ControlLines(1.0, 0, NAN, a, ""), good_vrp, false, "", {}},
-      {good_vrc, ControlLines(5.0, 1, -INFINITY, c, "\ts"), false, "", {}},
+      {good_vrc, good_vrp, true, "", {0.5, 0.25, 0.5}, 1.5, 0},
+      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},  // off the grid
+      {ControlLines(1.0, 0, 0.25, a4, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},  // declared anew
+      {good_vrc + no_number, good_vrp, true, "", {0.5, 0.25, 0.5}, 1.5, 0},
+      {short_numbers, good_vrp, true, "", {0.5, 1.0, 0.5}, 1.5, 0},
+      // Times that are no ordinary numbers lie on no grid.
+      {ControlLines(INFINITY, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
+      {ControlLines(-INFINITY, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
+      {ControlLines(NAN, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
+      {"1e999\t'<u(time_out)u(0)>'\r\n0.25\t'<u(0)" + a + ">'\r\n", good_vrp, true, "",
+       {0.5, 0.5, 0.5}, 1.5, 0},
+      // Each request meets the terminator, whose lookup is reported.
+      {requests + vrc_end, good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 2},
+      {requests, good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
+      {vrc_end, vrp_end, true, "", {0.5, 0.5, 0.5}, -1.5, 0},
+      {vrp_end, vrc_end, true, "", {0.5, 0.5, 0.5}, -1.5, 0},  // the files' names swapped
+      {good_vrc, "\n\n" + vrp_end.substr(0, vrp_end.size() - 2), true, "", {0.5, 0.25, 0.5}, -1.5, 0},
+      {noise, good_vrp, false, not_found_vrc, {}, 0, 0},
+      {good_vrc, noise, false, not_found_vrp, {}, 0, 0},
+      {good_vrc, "", false, not_found_vrp, {}, 0, 0},
+      {no_number, good_vrp, false, not_found_vrc, {}, 0, 0},
+      {time_line_alone, good_vrp, false, not_found_vrc, {}, 0, 0},
+      {"x\t'<u(time_out)u(e0)>'\r\n", good_vrp, false, not_found_vrc, {}, 0, 0},
+      {"1.0\t'<u(time_out)u(e)>'\r\n", good_vrp, false, not_found_vrc, {}, 0, 0},
+      {"1.0\t'<u(time_out)u(e1x)>'\r\n", good_vrp, false, not_found_vrc, {}, 0, 0},
+      {"1.0\t'<u(e0)>'\r\n", good_vrp, false, not_found_vrc, {}, 0, 0},
+      {" 0.0\t'<I(++++)>' CONSTANTS\r\n", good_vrp, false, not_found_vrc, {}, 0, 0},
+      {good_vrc, vrp_end.substr(0, vrp_end.size() - 2) + "x\r\n", false, not_found_vrp, {}, 0, 0},
+      {ControlLines(1.0, 0, NAN, a, ""), good_vrp, false, "", {}, 0, 0},
+      {good_vrc, ControlLines(5.0, 1, -INFINITY, c, "\ts"), false, "", {}, 0, 0},
+      {requests + ControlLines(1.0, 0, NAN, a, "") + vrc_end, good_vrp, false, "", {}, 0, 0},
   };
   for (const Case& k : cases) {
     WriteFile("vrc", k.vrc);
@@ -407,9 +482,14 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
     EXPECT_EQ(u.ReadOld("vrc", "vrp"), k.ok) << k.vrc << k.vrp;
     std::string text = console.masked().substr(before.size());
     if (k.ok) {
-      EXPECT_EQ(text.find("Error"), std::string::npos) << text;
+      const std::string lookup = Report("Parser: can't find attribute in the varible string",
+                                        "u", vrc_end.substr(0, vrc_end.size() - 2));
+      std::string lookups;
+      for (int i = 0; i < k.lookup_reports; ++i) lookups += lookup;
+      EXPECT_EQ(text.substr(0, lookups.size()), lookups) << text;
+      EXPECT_EQ(text.find("Error", lookups.size()), std::string::npos) << text;
       EXPECT_EQ(text.find("MAXINT(4)"), std::string::npos) << text;  // passed over silently
-      EXPECT_EQ(double(u.vars[2].points[5.0]), 1.5);
+      EXPECT_EQ(double(u.vars[2].points[5.0]), k.c_value) << k.vrp;
       std::vector<double> a_values;
       for (const auto& p : u.vars[0].points) a_values.push_back(p.second);
       EXPECT_EQ(a_values, k.a_values) << k.vrc;
@@ -417,9 +497,10 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
     }
     std::string expected = k.last_report;
     if (expected.empty()) {  // the value line that is not finite
-      std::string value_line = (k.vrc == good_vrc ? k.vrp : k.vrc);
-      value_line = value_line.substr(value_line.rfind("\r\n", value_line.size() - 3) + 2);
-      value_line.resize(value_line.size() - 2);
+      std::string file = (k.vrc == good_vrc ? k.vrp : k.vrc);
+      std::size_t value_at = file.find(k.vrc == good_vrc ? "\t'<u(1)NAME" : "\t'<u(0)NAME");
+      std::size_t begin = file.rfind('\n', value_at) + 1;
+      std::string value_line = file.substr(begin, file.find("\r\n", value_at) - begin);
       expected = Report("Parser: invalid old control value in the string ", value_line);
     }
     ASSERT_GE(text.size(), expected.size()) << text;

@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "common.h"
 #include "program_run.h"
 #include "testing/test_support.h"
 
@@ -366,9 +367,10 @@ TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
   }
 }
 
-// Restarting from control-value files that hold no point of a variable that waits for values
-// (random bytes; an empty file), or a value that is not finite, ends the run with a report and
-// status 1 before any model run, never a silent fresh start; the files stay as they were.
+// Restarting from control-value files of no form ctlp writes there (random bytes; an empty file)
+// while a variable of their kind waits for values, or from a value that is not finite, ends the
+// run with a report and status 1 before any model run, never a silent fresh start; the files stay
+// as they were.
 TEST(ShippedProgramTest, RestartFromUnreadableControlValuesEndsTheRun) {
   std::string noise;
   std::uint32_t state = 3;
@@ -386,6 +388,7 @@ TEST(ShippedProgramTest, RestartFromUnreadableControlValuesEndsTheRun) {
     std::string reported;  // the report before "Old ctlp read error"
   } cases[] = {
       {noise, "", Report("Old ctlp values not found in: ", "vrc_evol.###")},
+      {"", terminator, Report("Old ctlp values not found in: ", "vrc_evol.###")},
       {k_point + "1.200000000000000e+000\t'<u(0)" + kConstantK + ">'\r\n" + terminator, "",
        Report("Parser: can't find attribute in the varible string", "u",
               terminator.substr(0, terminator.size() - 2)) +
@@ -505,6 +508,77 @@ TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
         testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
     EXPECT_EQ(result.status, 0) << c.what;
     std::string out = MaskReports(result.out);
+    EXPECT_EQ(RestartText(out), c.restart) << c.what;
+    const std::string x0 = "******x0***********\n" + c.x0 + "***********Run Poisk*************\n";
+    EXPECT_NE(out.find(x0), std::string::npos) << c.what << "\n" << out.substr(0, 4000);
+    EXPECT_NE(out.find("func minimum: "), std::string::npos) << c.what;
+  }
+}
+
+// The files of a run in which k was no control variable hold no point of the constants kind: its
+// time requests and terminator only. After the user declares k a control variable, a restart
+// from them takes nothing for k, which starts from its initial value, and still takes the points
+// of u; the same for a file that holds its terminator line alone. Every such restart runs the
+// search to its end, status 0.
+TEST(SeededProgramTest, RestartFromFilesWithoutPointsOfAKindStartsThatKindAfresh) {
+  std::string old_vrc, old_vrp;
+  {
+    ScopedWorkDir dir;
+    CopyExample();
+    ReplaceInFile("const.dat", "'<NAME(k),U(ctlp),", "'<NAME(k),");
+    testing::RunLimits limits;
+    testing::ProgramResult result =
+        testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    ASSERT_EQ(result.status, 0) << result.out;
+    old_vrc = ReadFile("vrc_evol.###");
+    old_vrp = ReadFile("vrp_evol.###");
+  }
+  const std::string vrc_terminator = " 0.0\t\t'<I(++++)>' CONSTANTS\r\n";
+  const std::string vrp_terminator = " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS\r\n";
+  // The run's own file: its 6 distinct requested times (1, 2, 3, 4, 6, 7), then its terminator.
+  std::string requests;
+  for (int i = 0; i < 6; ++i) {
+    const double times[] = {1, 2, 3, 4, 6, 7};
+    requests += FormatLe(times[i]) + "\t'<u(time_out)u(e" + std::to_string(i) + ")>'\r\n";
+  }
+  ASSERT_EQ(old_vrc, requests + vrc_terminator);
+  const double u0 = OldValue(old_vrp, "'<u(0)" + kDynamicU + ">'");
+  const double u1 = OldValue(old_vrp, "'<u(1)" + kDynamicU + ">'");
+  ASSERT_FALSE(std::isnan(u0) || std::isnan(u1)) << old_vrp;
+
+  const std::string vrc_end = Report("Parser: can't find attribute in the varible string", "u",
+                                     " 0.0\t\t'<I(++++)>' CONSTANTS");
+  const std::string vrp_end = Report("Parser: can't find attribute in the varible string", "u",
+                                     " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS");
+  auto accepted = [](double time, double value) {
+    return "Time point referenced from vrc_evol successfully accepted\ntime=" +
+           Real(time, 6) + "\tval=" + Real(value, 6) + "\tname=" + kDynamicU;
+  };
+  std::string vrc_ends;
+  for (int i = 0; i < 6; ++i) vrc_ends += vrc_end;
+  const std::string u_taken = accepted(0, u0) + vrp_end + accepted(5, u1) + vrp_end;
+  const std::string u_taken_x0 = Real14(u0) + "\n" + Real14(u1) + "\n";
+  struct Case {
+    std::string what, vrc, vrp;
+    std::string restart;  // the console text of the restart
+    std::string x0;       // the start point of the search, in the unit box: k starts at 1 of 2
+  } cases[] = {
+      {"the run's own files", old_vrc, old_vrp, vrc_ends + u_taken, "0.5\n" + u_taken_x0},
+      {"a terminator alone", vrc_terminator, old_vrp, u_taken, "0.5\n" + u_taken_x0},
+      {"both terminators alone", vrc_terminator, vrp_terminator, "", "0.5\n0.5\n0.5\n"},
+  };
+  for (const Case& c : cases) {
+    ScopedWorkDir dir;
+    CopyExample();
+    UseOldControlValues();
+    WriteFile("vrc_evol.###", c.vrc);
+    WriteFile("vrp_evol.###", c.vrp);
+    testing::RunLimits limits;
+    testing::ProgramResult result =
+        testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    EXPECT_EQ(result.status, 0) << c.what;
+    std::string out = MaskReports(result.out);
+    EXPECT_NE(out.find("Use old ctlp = 1"), std::string::npos) << c.what;
     EXPECT_EQ(RestartText(out), c.restart) << c.what;
     const std::string x0 = "******x0***********\n" + c.x0 + "***********Run Poisk*************\n";
     EXPECT_NE(out.find(x0), std::string::npos) << c.what << "\n" << out.substr(0, 4000);
