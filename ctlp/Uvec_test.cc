@@ -321,7 +321,8 @@ TEST_F(CUvecFilesTest, ReadOldRoundTripIncludingThirds) {
 // with 16 significant digits differ from the grid's by more than 1e-10, and every point comes
 // back all the same; a time off by twice the tolerance does not.
 TEST_F(CUvecFilesTest, ReadOldToleranceIsRelativeToTheTime) {
-  WriteFile("far", "0 '<NAME(f),U(ctlp),LB(0),RB(1),T0(1000000),TF(1000010),EPS(0.1),MAXINT(3)>'\r\n");
+  WriteFile("far",
+            "0 '<NAME(f),U(ctlp),LB(0),RB(1),T0(1000000),TF(1000010),EPS(0.1),MAXINT(3)>'\r\n");
   WriteFile("none", "");
   CapturedConsole console;
   CUvec old;
@@ -441,8 +442,9 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
     int lookup_reports;  // the reports of lines without a point number, in one that goes through
   } cases[] = {
       {good_vrc, good_vrp, true, "", {0.5, 0.25, 0.5}, 1.5, 0},
-      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},  // off the grid
-      {ControlLines(1.0, 0, 0.25, a4, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},  // declared anew
+      // A time off the grid; a variable declared anew.
+      {ControlLines(0.7, 0, 0.25, a, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
+      {ControlLines(1.0, 0, 0.25, a4, ""), good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
       {good_vrc + no_number, good_vrp, true, "", {0.5, 0.25, 0.5}, 1.5, 0},
       {short_numbers, good_vrp, true, "", {0.5, 1.0, 0.5}, 1.5, 0},
       // Times that are no ordinary numbers lie on no grid.
@@ -456,7 +458,9 @@ TEST_F(CUvecFilesTest, ReadOldRefusesFilesItCannotRestartFrom) {
       {requests, good_vrp, true, "", {0.5, 0.5, 0.5}, 1.5, 0},
       {vrc_end, vrp_end, true, "", {0.5, 0.5, 0.5}, -1.5, 0},
       {vrp_end, vrc_end, true, "", {0.5, 0.5, 0.5}, -1.5, 0},  // the files' names swapped
-      {good_vrc, "\n\n" + vrp_end.substr(0, vrp_end.size() - 2), true, "", {0.5, 0.25, 0.5}, -1.5, 0},
+      // Blank lines, and a terminator without its line end.
+      {good_vrc, "\n\n" + vrp_end.substr(0, vrp_end.size() - 2), true, "", {0.5, 0.25, 0.5},
+       -1.5, 0},
       {noise, good_vrp, false, not_found_vrc, {}, 0, 0},
       {good_vrc, noise, false, not_found_vrp, {}, 0, 0},
       {good_vrc, "", false, not_found_vrp, {}, 0, 0},
