@@ -17,6 +17,7 @@
 #include "format_number.h"
 #include "parser.h"
 #include "recio.h"
+#include "temporary_files.h"
 
 namespace attrlist {
 
@@ -222,18 +223,11 @@ class FileSizeSignalIgnored {
   struct sigaction saved_ {};
 };
 
-// The new file of a replacement under way. Should the program end before the new file is
-// complete (a record found too long while the contents are still being written), it is
-// removed on the way out; a plain array, so that nothing of it is destroyed before that.
-char unfinishedFile[PATH_MAX + 1];
-
-void removeUnfinishedFile() {
-  if (unfinishedFile[0] != '\0') unlink(unfinishedFile);
-}
-
 // A new file created beside the one it replaces, written in pieces and renamed over it once
 // complete and flushed. Every step answers false on failure; the new file is then removed
-// and the old one is untouched.
+// and the old one is untouched. Until it is renamed the new file is a temporary file of the
+// program: should the run end before (a record found too long while the contents are still
+// being written, or SIGINT, SIGTERM or SIGHUP), it is removed on the way out.
 class Replacement {
  public:
   explicit Replacement(std::string target) : target_(std::move(target)) {}
@@ -249,14 +243,11 @@ class Replacement {
     const size_t slash = target_.rfind('/');
     dir_ = slash == std::string::npos ? "." : (slash == 0 ? "/" : target_.substr(0, slash));
     const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    temp_ = dir_ + "/." + base + ".XXXXXX";
-    if (temp_.size() > PATH_MAX) return false;
-    fd_ = mkstemp(temp_.data());
+    std::string name = dir_ + "/." + base + ".XXXXXX";
+    if (name.size() > PATH_MAX) return false;
+    fd_ = recio::createTemporaryFile(name, O_CLOEXEC);
     if (fd_ < 0) return false;
-    static const bool registered = std::atexit(removeUnfinishedFile) == 0;
-    (void)registered;
-    temp_.copy(unfinishedFile, temp_.size());
-    unfinishedFile[temp_.size()] = '\0';
+    temp_ = std::move(name);
     mode_t mode = 0666;
     if (exists) {
       mode = old.st_mode & 07777;
@@ -285,9 +276,8 @@ class Replacement {
     bool ok = fsync(fd_) == 0;
     ok = close(fd_) == 0 && ok;
     fd_ = -1;
-    ok = ok && rename(temp_.c_str(), target_.c_str()) == 0;
+    ok = ok && recio::renameTemporaryFile(temp_, target_) == 0;
     if (!ok) return false;
-    unfinishedFile[0] = '\0';
     temp_.clear();
     if (int d = open(dir_.c_str(), O_RDONLY | O_DIRECTORY); d >= 0) {
       fsync(d);
@@ -300,9 +290,8 @@ class Replacement {
   void abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    if (!temp_.empty()) unlink(temp_.c_str());
+    if (!temp_.empty()) recio::removeTemporaryFile(temp_);
     temp_.clear();
-    unfinishedFile[0] = '\0';
   }
 
   // Starts the system writing the bytes just written to the disk, without waiting for it, so

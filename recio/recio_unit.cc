@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "recio_termination.h"
+#include "temporary_files.h"
 
 namespace recio {
 namespace detail {
@@ -305,7 +306,7 @@ bool Unit::release() {
   if (mode_ == Mode::kWriting || console_) ok = flush();
   if (!console_) {
     if (fd_ >= 0 && ::close(fd_) != 0) ok = false;
-    if (scratch_) unlink(fullPath_.c_str());
+    if (scratch_) removeTemporaryFile(fullPath_);
   }
   fd_ = -1;
   return ok;
@@ -536,7 +537,7 @@ void connectScratch(int number) {
   if (it != table.end()) releaseUnit(it);
   const char* dir = std::getenv("TMPDIR");
   std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/recio-XXXXXX";
-  int fd = mkostemp(&pattern[0], O_CLOEXEC);
+  int fd = createTemporaryFile(pattern, O_CLOEXEC);
   if (fd < 0) fatalAt(30, number, pattern);
   table[number] = std::make_unique<Unit>(number, fd, std::string(), pattern, Access::kReadWrite, true);
 }

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
@@ -282,6 +284,42 @@ TEST_F(Units, ScratchFilesAreUniqueAndRemovedAtProgramEnd) {
   // The child removed the files it shared with this process.
   EXPECT_FALSE(fileExists(a));
   EXPECT_FALSE(fileExists(b));
+}
+
+TEST_F(Units, ScratchFileIsRemovedWhenTheProgramIsEndedBySignal) {
+  // A child opens a scratch unit, tells its file's path and waits on a pipe nobody writes; the
+  // test then ends it by SIGTERM.
+  int up[2], down[2];
+  ASSERT_EQ(::pipe(up), 0);
+  ASSERT_EQ(::pipe(down), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(up[0]);
+    ::close(down[1]);
+    open(27, "", Status::kScratch);
+    const std::string told = detail::diagnosticPath(27);
+    (void)!::write(up[1], told.data(), told.size());
+    ::close(up[1]);
+    char byte;
+    (void)!::read(down[0], &byte, 1);
+    _exit(0);
+  }
+  ::close(up[1]);
+  ::close(down[0]);
+  std::string path;
+  char buf[256];
+  for (ssize_t n; (n = ::read(up[0], buf, sizeof buf)) > 0;) path.append(buf, static_cast<size_t>(n));
+  ::close(up[0]);
+  ASSERT_FALSE(path.empty());
+  EXPECT_TRUE(fileExists(path));
+  ASSERT_EQ(::kill(child, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ::close(down[1]);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+  EXPECT_EQ(WTERMSIG(status), SIGTERM);
+  EXPECT_FALSE(fileExists(path));
 }
 
 TEST_F(Units, BackspaceStepsBackOneRecordAtATime) {

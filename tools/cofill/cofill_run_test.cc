@@ -3,13 +3,16 @@
 // that must leave the constants file as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "held_run.h"
 #include "program_run.h"
 
 namespace {
@@ -387,6 +390,28 @@ TEST(CofillRun, AFailedRewriteLeavesTheOriginalIntact) {
   EXPECT_EQ(dir.entries(), (std::vector<std::string>{"APOSTROF.TXT", "FILE_N1_.MOD", "FILE_N3_.MOD", "const.dat",
                                                      "ext.par", "marker.txt", "names.lst", "names.syn", "over.dat",
                                                      "values.lst", "values.syn"}));
+}
+
+// Held as it flushes the new constants file (written in full beside the old one, not yet
+// renamed over it), the run is ended by each of the signals that end a program from outside.
+TEST(CofillRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSignal) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    WorkDir dir;
+    writeFixture(dir);
+    tools::testing::expectRewriteEndedBySignal(cofillPath(), dir, "const.dat", signal);
+    EXPECT_EQ(dir.read("const.dat"), kConstants);
+  }
+}
+
+TEST(CofillRun, ASignalIgnoredAtStartLeavesTheRewriteToFinish) {
+  WorkDir dir;
+  writeFixture(dir);
+  WorkDir plain;
+  writeFixture(plain);
+  ASSERT_EQ(tools::testing::runProgram(cofillPath(), plain).exitStatus, 0);
+  tools::testing::expectRewriteGoesOnPastIgnoredSignal(cofillPath(), dir, "const.dat", SIGINT);
+  EXPECT_EQ(dir.read("const.dat"), plain.read("const.dat"));
 }
 
 TEST(CofillRun, RunningOutOfMemoryEndsWithItsDiagnosticAndLeavesTheFileAsItWas) {

@@ -3,10 +3,14 @@
 // leave the constants file as it was.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdio>
+#include <cstring>
 #include <set>
 
 #include "format_number.h"
+#include "held_run.h"
 #include "program_run.h"
 
 namespace {
@@ -333,6 +337,28 @@ TEST(MezurRun, AFailedRewriteLeavesTheOriginalIntact) {
   EXPECT_EQ(firstLine(r.err), "recio: severe (38): error during write, unit 3, file " + dir.pathOf("const.dat") + "\n");
   EXPECT_EQ(dir.read("const.dat"), kConstants);
   EXPECT_EQ(dir.entries().size(), 10u);  // no new file left behind
+}
+
+// Held as it flushes the new constants file (written in full beside the old one, not yet
+// renamed over it), the run is ended by each of the signals that end a program from outside.
+TEST(MezurRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSignal) {
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    WorkDir dir;
+    writeFixture(dir);
+    tools::testing::expectRewriteEndedBySignal(mezurPath(), dir, "const.dat", signal);
+    EXPECT_EQ(dir.read("const.dat"), kConstants);
+  }
+}
+
+TEST(MezurRun, ASignalIgnoredAtStartLeavesTheRewriteToFinish) {
+  WorkDir dir;
+  writeFixture(dir);
+  WorkDir plain;
+  writeFixture(plain);
+  ASSERT_EQ(tools::testing::runProgram(mezurPath(), plain).exitStatus, 0);
+  tools::testing::expectRewriteGoesOnPastIgnoredSignal(mezurPath(), dir, "const.dat", SIGTERM);
+  EXPECT_EQ(dir.read("const.dat"), plain.read("const.dat"));
 }
 
 TEST(MezurRun, AListingBeyondTheFileSizeLimitIsAWriteError) {

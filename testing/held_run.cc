@@ -1,0 +1,200 @@
+#include "held_run.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+namespace tools::testing {
+namespace {
+
+// The whole content of the open file `fd`, read from its start.
+std::string contentOf(int fd) {
+  std::string text;
+  char buf[4096];
+  off_t at = 0;
+  for (ssize_t n; (n = pread(fd, buf, sizeof buf, at)) > 0; at += n) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+// A new anonymous file for a program's output, removed already: it goes with its descriptor.
+int anonymousFile() {
+  char name[] = "/tmp/held-run-XXXXXX";
+  const int fd = mkstemp(name);
+  if (fd < 0) throw std::runtime_error("mkstemp failed");
+  unlink(name);
+  return fd;
+}
+
+// In the child: the program's start, traced from its first instruction.
+[[noreturn]] void startTraced(const std::string& program, const WorkDir& dir, const std::vector<int>& ignored,
+                              int out, int err) {
+  if (chdir(dir.path().c_str()) != 0) _exit(126);
+  const int in = open("/dev/null", O_RDONLY);
+  if (in < 0) _exit(126);
+  dup2(in, 0);
+  dup2(out, 1);
+  dup2(err, 2);
+  // The ending signals start at their defaults, unblocked, whatever the test runner left.
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+  for (int signal : ignored) ::signal(signal, SIG_IGN);
+  limitCpuTime(kRunCpuSeconds);
+  if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+    static const char kRefused[] = "held run: this machine refuses to trace the program\n";
+    (void)!write(2, kRefused, sizeof kRefused - 1);
+    _exit(125);
+  }
+  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  _exit(127);
+}
+
+// The names in `dir` of new files beside `file`, made to replace it.
+std::vector<std::string> newFilesOf(const WorkDir& dir, const std::string& file) {
+  const std::string prefix = "." + file + ".";
+  std::vector<std::string> found;
+  for (const std::string& name : dir.entries()) {
+    if (name.compare(0, prefix.size(), prefix) == 0) found.push_back(name);
+  }
+  return found;
+}
+
+}  // namespace
+
+HoldPoint flushOfFileNamed(const std::string& prefix) {
+  return [prefix](pid_t pid, long number, unsigned long long firstArgument) {
+    if (number != SYS_fsync && number != SYS_fdatasync) return false;
+    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(firstArgument);
+    char target[PATH_MAX + 1];
+    const ssize_t n = readlink(link.c_str(), target, PATH_MAX);
+    if (n <= 0) return false;
+    const std::string path(target, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return path.compare(slash == std::string::npos ? 0 : slash + 1, prefix.size(), prefix) == 0;
+  };
+}
+
+HeldRun::HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored)
+    : out_(anonymousFile()), err_(anonymousFile()) {
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) startTraced(program, dir, ignored, out_, err_);
+  runToHoldPoint(at);
+}
+
+HeldRun::~HeldRun() {
+  if (!ended_ && pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitForEnd();
+  }
+  close(out_);
+  close(err_);
+}
+
+// Steps the program from one system call stop to the next until a call's entry is the hold
+// point, or the program ends. Signals the program gets meanwhile are passed on to it.
+void HeldRun::runToHoldPoint(const HoldPoint& at) {
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFSTOPPED(status)) {  // the start failed before the exec
+    status_ = status;
+    ended_ = true;
+    return;
+  }
+  // A tracer that dies takes the program with it: nothing is left running behind a failed test.
+  ptrace(PTRACE_SETOPTIONS, pid_, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+  int pass = 0;  // a signal to hand on to the program as it goes on
+  for (;;) {
+    if (ptrace(PTRACE_SYSCALL, pid_, nullptr, reinterpret_cast<void*>(static_cast<long>(pass))) != 0) break;
+    pass = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (WIFEXITED(status) || WIFSIGNALED(status)) {
+      status_ = status;
+      ended_ = true;
+      return;
+    }
+    if (!WIFSTOPPED(status)) continue;
+    if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      pass = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+      continue;
+    }
+    struct __ptrace_syscall_info info {};
+    if (ptrace(PTRACE_GET_SYSCALL_INFO, pid_, reinterpret_cast<void*>(sizeof info), &info) <= 0) continue;
+    if (info.op == PTRACE_SYSCALL_INFO_ENTRY &&
+        at(pid_, static_cast<long>(info.entry.nr), static_cast<unsigned long long>(info.entry.args[0]))) {
+      held_ = true;
+      return;
+    }
+  }
+  kill(pid_, SIGKILL);
+  waitForEnd();
+}
+
+void HeldRun::signalAndRelease(int signal) {
+  if (!held_) return;
+  // Sent while the program is stopped, the signal waits for it: it is delivered as the program
+  // returns from the call it is held at, before its next instruction.
+  if (signal != 0) kill(pid_, signal);
+  ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
+  held_ = false;
+  waitForEnd();
+}
+
+void HeldRun::waitForEnd() {
+  while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+  }
+  ended_ = true;
+}
+
+std::string HeldRun::out() const { return contentOf(out_); }
+
+std::string HeldRun::err() const { return contentOf(err_); }
+
+std::string describeStatus(int status) {
+  if (WIFEXITED(status)) return "exit status " + std::to_string(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return std::string("signal ") + strsignal(WTERMSIG(status));
+  return "status " + std::to_string(status);
+}
+
+void expectRewriteEndedBySignal(const std::string& program, const WorkDir& dir, const std::string& file, int signal) {
+  const std::string before = dir.read(file);
+  ASSERT_TRUE(newFilesOf(dir, file).empty());
+  HeldRun run(program, dir, flushOfFileNamed("." + file + "."));
+  ASSERT_TRUE(run.held()) << "the program never flushed a new " << file << ": " << describeStatus(run.status())
+                          << "\n" << run.err();
+  ASSERT_EQ(newFilesOf(dir, file).size(), 1u) << "held at the flush, the new file is there";
+  run.signalAndRelease(signal);
+  EXPECT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == signal)
+      << "ended by " << describeStatus(run.status()) << "\n" << run.err();
+  EXPECT_EQ(newFilesOf(dir, file), std::vector<std::string>{});
+  EXPECT_EQ(dir.read(file), before);
+}
+
+void expectRewriteGoesOnPastIgnoredSignal(const std::string& program, const WorkDir& dir, const std::string& file,
+                                          int signal) {
+  const std::string before = dir.read(file);
+  HeldRun run(program, dir, flushOfFileNamed("." + file + "."), {signal});
+  ASSERT_TRUE(run.held()) << "the program never flushed a new " << file << ": " << describeStatus(run.status())
+                          << "\n" << run.err();
+  run.signalAndRelease(signal);
+  EXPECT_TRUE(WIFEXITED(run.status()) && WEXITSTATUS(run.status()) == 0)
+      << "ended by " << describeStatus(run.status()) << "\n" << run.err();
+  EXPECT_EQ(newFilesOf(dir, file), std::vector<std::string>{});
+  EXPECT_NE(dir.read(file), before);
+}
+
+}  // namespace tools::testing
