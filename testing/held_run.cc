@@ -71,18 +71,30 @@ std::vector<std::string> newFilesOf(const WorkDir& dir, const std::string& file)
   return found;
 }
 
+// True when the open file `fd` of process `pid` has a name, without its directory, that begins
+// with `prefix`.
+bool descriptorNamed(pid_t pid, unsigned long long fd, const std::string& prefix) {
+  const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd);
+  char target[PATH_MAX + 1];
+  const ssize_t n = readlink(link.c_str(), target, PATH_MAX);
+  if (n <= 0) return false;
+  const std::string path(target, static_cast<size_t>(n));
+  const size_t slash = path.rfind('/');
+  return path.compare(slash == std::string::npos ? 0 : slash + 1, prefix.size(), prefix) == 0;
+}
+
 }  // namespace
 
 HoldPoint flushOfFileNamed(const std::string& prefix) {
   return [prefix](pid_t pid, long number, unsigned long long firstArgument) {
-    if (number != SYS_fsync && number != SYS_fdatasync) return false;
-    const std::string link = "/proc/" + std::to_string(pid) + "/fd/" + std::to_string(firstArgument);
-    char target[PATH_MAX + 1];
-    const ssize_t n = readlink(link.c_str(), target, PATH_MAX);
-    if (n <= 0) return false;
-    const std::string path(target, static_cast<size_t>(n));
-    const size_t slash = path.rfind('/');
-    return path.compare(slash == std::string::npos ? 0 : slash + 1, prefix.size(), prefix) == 0;
+    return (number == SYS_fsync || number == SYS_fdatasync) && descriptorNamed(pid, firstArgument, prefix);
+  };
+}
+
+HoldPoint writeToFileNamed(const std::string& prefix) {
+  return [prefix](pid_t pid, long number, unsigned long long firstArgument) {
+    return (number == SYS_write || number == SYS_writev || number == SYS_pwrite64 || number == SYS_pwritev) &&
+           descriptorNamed(pid, firstArgument, prefix);
   };
 }
 

@@ -26,6 +26,9 @@ using HoldPoint = std::function<bool(pid_t pid, long number, unsigned long long 
 /// begins with `prefix`: a file written and about to be flushed before it is put in place.
 HoldPoint flushOfFileNamed(const std::string& prefix);
 
+/// The entry of a write to an open file whose name, without its directory, begins with `prefix`.
+HoldPoint writeToFileNamed(const std::string& prefix);
+
 /// A program started in a working directory (no arguments, standard input empty, its output
 /// kept), held at the first system call entry that `at` accepts.
 class HeldRun {

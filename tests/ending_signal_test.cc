@@ -1,0 +1,86 @@
+// Each program of the road, run on the bundled example, ended by SIGINT, SIGTERM or SIGHUP at a
+// known point of its work (held there by a tracer, not timed): it ends by that very signal, and
+// leaves no file of its own making behind but those a run in progress had written by then. The
+// constants file that cofill and mezur replace stays as it was, and the new file they were
+// writing to replace it is gone.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "held_run.h"
+#include "program_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tools::testing::HeldRun;
+using tools::testing::HoldPoint;
+using tools::testing::RunResult;
+using tools::testing::WorkDir;
+
+std::string program(const char* name) {
+  return tools::testing::programPath(name, std::string(BIN_DIR) + "/" + name);
+}
+
+void copyExample(const WorkDir& dir) {
+  for (const auto& entry : fs::directory_iterator(EXAMPLE_DIR))
+    fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
+}
+
+// The example after blasm, with the extended run parameters cofill, mezur and ordix read:
+// blasm's, with the sparsity pattern's size as lines 4 and 5.
+void afterBlasm(const WorkDir& dir) {
+  copyExample(dir);
+  const RunResult r = tools::testing::runProgram(program("blasm"), dir);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  const std::string runpar = dir.read("runpar.dat");
+  const size_t lineFour = runpar.find('\n', runpar.find('\n', runpar.find('\n') + 1) + 1) + 1;
+  dir.write("runpar.ext", runpar.substr(0, lineFour) + dir.read("colpat.size") + runpar.substr(lineFour));
+}
+
+bool hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
+
+struct Case {
+  const char* program;
+  void (*prepare)(const WorkDir&);
+  HoldPoint at;
+  const char* where;  // for messages
+};
+
+TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
+  const Case cases[] = {
+      {"blasm", copyExample, tools::testing::writeToFileNamed("struct.dat"), "writing struct.dat"},
+      {"cofill", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat"},
+      {"mezur", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat"},
+      {"ordix", afterBlasm, tools::testing::writeToFileNamed("rowpat.dat"), "writing rowpat.dat"},
+  };
+  for (const Case& c : cases) {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+      const std::string what = std::string(c.program) + " " + c.where + ", " + strsignal(signal);
+      WorkDir dir;
+      c.prepare(dir);
+      const bool replaces = dir.exists("const.dat") && std::string(c.program) != "blasm";
+      const std::string constants = replaces ? dir.read("const.dat") : "";
+      HeldRun run(program(c.program), dir, c.at);
+      ASSERT_TRUE(run.held()) << what << ": never got there, "
+                              << tools::testing::describeStatus(run.status()) << "\n" << run.err();
+      std::vector<std::string> there;  // what the run has made by now, less its new files
+      for (const std::string& name : dir.entries())
+        if (!hidden(name)) there.push_back(name);
+      run.signalAndRelease(signal);
+      EXPECT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == signal)
+          << what << ": ended by " << tools::testing::describeStatus(run.status()) << "\n" << run.err();
+      EXPECT_EQ(dir.entries(), there) << what;
+      if (replaces) {
+        EXPECT_TRUE(dir.read("const.dat") == constants) << what << ": the constants file changed";
+      }
+    }
+  }
+}
+
+}  // namespace
