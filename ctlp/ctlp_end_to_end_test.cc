@@ -367,6 +367,53 @@ TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
   }
 }
 
+// A result file without the row of a requested time (t = 7, the last one of y.dat): after the
+// initialisation run there is nothing to measure the search against, and the run ends there;
+// during the search only that evaluation fails, scoring 1e30, and the search goes on.
+TEST(SeededProgramTest, MissingResultRowEndsTheInitialisationButNotTheSearch) {
+  const std::string missing = Report("Parser: Can't find necessary time value", "7");
+  {
+    ScopedWorkDir dir;
+    CopyExample();
+    WriteFile("testmodel.mode", "droplast\n");
+    testing::ProgramResult result =
+        RunCommand(ShellQuote(SeededBinary()) + " " + ShellQuote(TestModelBinary()));
+    EXPECT_EQ(result.status, 1);
+    const std::string out = MaskReports(result.out);
+    const std::string end = missing + Report("Task initialize error!");
+    ASSERT_GE(out.size(), end.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - end.size()), end);
+    EXPECT_EQ(ModelRunLog().size(), 1u);
+  }
+  ScopedWorkDir dir;
+  CopyExample();
+  // A coarse precision keeps the search short.
+  ReplaceInFile("const.dat", "EPS(0.0001)", "EPS(0.01)");
+  ReplaceInFile("dinpro.dat", "EPS(0.0001)", "EPS(0.01)");
+  // The initialisation run and every second run after it write every row; the others leave the
+  // last row out.
+  WriteFile("model.sh", "#!/bin/sh\nn=$(cat count 2>/dev/null || echo 0)\nn=$((n + 1))\n"
+                        "echo $n > count\nif [ $((n % 2)) -eq 0 ]; then echo droplast; "
+                        "else echo normal; fi > testmodel.mode\nexec " +
+                            ShellQuote(TestModelBinary()) + "\n");
+  ASSERT_EQ(chmod("model.sh", 0755), 0);
+  testing::ProgramResult result = RunCommand(ShellQuote(SeededBinary()) + " ./model.sh");
+  EXPECT_EQ(result.status, 0);
+  const std::string out = MaskReports(result.out);
+  EXPECT_NE(out.find("func minimum: "), std::string::npos);
+  const std::size_t runs = ModelRunLog().size();
+  EXPECT_GT(runs, 10u);
+  std::size_t reports = 0;
+  for (std::size_t at = out.find(missing); at != std::string::npos; at = out.find(missing, at + 1)) {
+    ++reports;
+    // The evaluation whose result lacks the row scores the failure value.
+    const std::size_t value = out.find("Current functional value = ", at);
+    ASSERT_NE(value, std::string::npos);
+    EXPECT_EQ(out.substr(value, 33), "Current functional value = 1e+30\n");
+  }
+  EXPECT_EQ(reports, runs / 2);
+}
+
 // Restarting from control-value files of no form ctlp writes there (random bytes; an empty file)
 // while a variable of their kind waits for values, or from a value that is not finite, ends the
 // run with a report and status 1 before any model run, never a silent fresh start; the files stay

@@ -9,13 +9,19 @@ prepare_example() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   dir=${build_arg:-$root/build/release}
   # A wrong first argument (a work directory, a misspelt path) or a tree not built yet is named
-  # here with what to pass, before anything is created.
+  # here with what to pass, before anything is created. A program that is there but cannot be run
+  # is told as such: looking for it in another directory would not help.
   for program in "$@"; do
-    [ -f "$dir/bin/$program" ] && [ -x "$dir/bin/$program" ] || {
+    if [ ! -f "$dir/bin/$program" ]; then
       echo "examples/$example/run.sh: no $program in $dir/bin; pass the build directory" \
         "(default build/release) as the first argument, or build the tree first (scripts/demo or scripts/test)" >&2
       exit 1
-    }
+    fi
+    if [ ! -x "$dir/bin/$program" ]; then
+      echo "examples/$example/run.sh: $dir/bin/$program is not runnable (no run permission);" \
+        "give it back with chmod +x, or build the tree again (scripts/demo or scripts/test)" >&2
+      exit 1
+    fi
   done
   build=$(cd "$dir" && pwd)
   work=$("$root/scripts/fresh-dir" "$example-example" "$work_arg")

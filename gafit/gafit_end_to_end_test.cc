@@ -474,7 +474,11 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
       // A misspelt reference is told before any model runs, not once per candidate.
       {{"etalon_file", "ref.tx"}, "reference data file 'ref.tx' was not found"},
       {{"etalon_file", "."}, "reference data file '.' is not a regular file"},
-      {{"cfg", "/dev/zero"}, "parameter file '/dev/zero': bad value in record 1"},
+      // One endless word of zero bytes where the first name belongs.
+      {{"cfg", "/dev/zero"},
+       "parameter file '/dev/zero': the name in record 1 is longer than 4096 characters"},
+      {{"cfg", "longname.txt"},
+       "parameter file 'longname.txt': the name in record 2 is longer than 4096 characters"},
       {{"popsize", "1"}, "population size must be at least 2"},
       {{"popsize", "5e2"}, "option popsize: '5e2' is not a whole integer"},
       {{"iter", "1e3"}, "option iter: '1e3' is not a whole integer"},
@@ -488,6 +492,7 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
   };
   identityProblem();
   dir.write("bad.txt", "p1 0 -5 5\np2 zero -5 5\n");
+  dir.write("longname.txt", "p1 0 -5 5\n" + std::string(4097, 'p') + " 0 -5 5\n");
   for (const Case& c : cases) {
     GafitRun run = gafit(options(c.more));
     EXPECT_EQ(run.status, 1) << c.message;

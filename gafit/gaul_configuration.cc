@@ -114,8 +114,7 @@ void GaulConfiguration::readParameterFile() {
   }
   gafit::ParameterRecords records = gafit::readParameterRecords(in, namedRecords == 1);
   if (records.badRecord != 0) {
-    refusal_ = "parameter file '" + parameterFile_ + "': bad value in record " +
-               std::to_string(records.badRecord);
+    refusal_ = "parameter file '" + parameterFile_ + "': " + gafit::badRecordCause(records);
     return;
   }
   if (records.lowerBounds.empty()) {

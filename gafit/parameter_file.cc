@@ -13,6 +13,8 @@ ParameterRecords readParameterRecords(std::istream& in, bool named) {
       if (!readToken(in, fields[f])) return records;  // An incomplete last record is dropped.
       if (fields[f].size() > kLongestToken) {
         records.badRecord = number;  // No name or number is that long: not a parameter file.
+        records.overlong = named && f == 0 ? ParameterRecords::Overlong::kName
+                                           : ParameterRecords::Overlong::kValue;
         return records;
       }
     }
@@ -29,6 +31,20 @@ ParameterRecords readParameterRecords(std::istream& in, bool named) {
     records.lowerBounds.push_back(values[1]);
     records.upperBounds.push_back(values[2]);
   }
+}
+
+std::string badRecordCause(const ParameterRecords& records) {
+  const std::string record = std::to_string(records.badRecord);
+  const std::string longer = " is longer than " + std::to_string(kLongestToken) + " characters";
+  switch (records.overlong) {
+    case ParameterRecords::Overlong::kName:
+      return "the name in record " + record + longer;
+    case ParameterRecords::Overlong::kValue:
+      return "a value in record " + record + longer;
+    case ParameterRecords::Overlong::kNone:
+      break;
+  }
+  return "bad value in record " + record;
 }
 
 }  // namespace gafit

@@ -17,13 +17,21 @@ struct ParameterRecords {
   std::vector<double> lowerBounds;
   std::vector<double> upperBounds;
   int badRecord = 0;  ///< 1-based number of the first record with a bad value; 0 when all are good.
+  /// Which word of `badRecord` was longer than kLongestToken, so that the refusal can name the
+  /// cause instead of a value that merely reads as no number.
+  enum class Overlong { kNone, kName, kValue } overlong = Overlong::kNone;
 };
 
 /// Reads white-space separated records ("name start lower upper" when `named`, else
 /// "start lower upper") to the end of `in`. A trailing incomplete record is dropped; a complete
 /// record whose number is not one finite decimal real stops the reading and sets `badRecord`, as
-/// does a token longer than kLongestToken (which is never held whole).
+/// does a token longer than kLongestToken (which is never held whole; `overlong` then says whether
+/// it stood where the name or where a number belongs).
 ParameterRecords readParameterRecords(std::istream& in, bool named);
+
+/// Why the records were refused at `badRecord`, as the refusal tells the user: a word too long to
+/// be a name or a number is named as such, any other bad record as "bad value in record N".
+std::string badRecordCause(const ParameterRecords& records);
 
 }  // namespace gafit
 

@@ -66,5 +66,30 @@ TEST(ParameterFile, OverlongTokenIsABadRecord) {
   expectRecords(std::string(3 * kLongestToken, '\0'), false, {{}, {}, {}, {}, 1});
 }
 
+// The refusal names what is wrong with the record: a word one character past the bound, where a
+// name or where a number belongs, is told as too long, never as a value that is no number.
+TEST(ParameterFile, RefusalNamesTheCause) {
+  const std::string tooLong(kLongestToken + 1, '1');
+  const struct Case {
+    std::string text;
+    bool named;
+    std::string cause;
+  } cases[] = {
+      {"a 1 0 2\nb 1 x 2\n", true, "bad value in record 2"},
+      {"1 0 2abc\n", false, "bad value in record 1"},
+      {"a 1 0 2\n" + tooLong + " 1 0 2\n", true,
+       "the name in record 2 is longer than 4096 characters"},
+      {"a 1 0 " + tooLong + "\n", true, "a value in record 1 is longer than 4096 characters"},
+      {"1 0 2\n1 " + tooLong + " 2\n", false, "a value in record 2 is longer than 4096 characters"},
+      // Unnamed records: the first word is a number, and a long one is told as a value.
+      {tooLong + " 0 2\n", false, "a value in record 1 is longer than 4096 characters"},
+  };
+  for (const Case& k : cases) {
+    std::istringstream in(k.text);
+    const ParameterRecords records = readParameterRecords(in, k.named);
+    EXPECT_EQ(badRecordCause(records), k.cause) << k.text.substr(0, 40);
+  }
+}
+
 }  // namespace
 }  // namespace gafit

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The examples' run.sh scripts given a build directory without their programs: one line naming the
-# program, the directory and what to pass, status 1, nothing created; given a directory that holds
-# the programs, the script runs them in a fresh work directory.
+# program, the directory and what to pass, status 1, nothing created; a program there without its
+# run bit is named as not runnable; given a directory that holds the programs, the script runs
+# them in a fresh work directory.
 # Usage: tests/example_scripts_test.sh   (run by CTest)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -11,11 +12,11 @@ failures=0
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 
-# expect_refused <example> <first program> <build directory argument>
+# expect_refused <example> <first program> <build directory argument> [the line it must say]
 expect_refused() {
   local example=$1 program=$2 dir=$3 status=0
   "$root/examples/$example/run.sh" "$dir" "$scratch/work" >"$scratch/out" 2>"$scratch/err" || status=$?
-  local want="examples/$example/run.sh: no $program in $dir/bin; pass the build directory (default build/release) as the first argument, or build the tree first (scripts/demo or scripts/test)"
+  local want=${4:-"examples/$example/run.sh: no $program in $dir/bin; pass the build directory (default build/release) as the first argument, or build the tree first (scripts/demo or scripts/test)"}
   [ "$status" -eq 1 ] || fail "$example with '$dir': status $status, not 1"
   [ "$(cat "$scratch/err")" = "$want" ] || fail "$example with '$dir': standard error was: $(cat "$scratch/err")"
   [ ! -s "$scratch/out" ] || fail "$example with '$dir': standard output was: $(cat "$scratch/out")"
@@ -40,9 +41,13 @@ for case in "ctlp ctlp ctlp_testmodel" "gafit gafit gafit_test_model"; do
   expect_refused "$example" "$program" "$scratch/empty"              # a directory, not a build tree
   fake_build "$scratch/half-$example" "$program"
   expect_refused "$example" "$model" "$scratch/half-$example"        # the model-run program missing
-  fake_build "$scratch/noexec-$example" "$program" "$model"
-  chmod -x "$scratch/noexec-$example/bin/$program"
-  expect_refused "$example" "$program" "$scratch/noexec-$example"    # a program without its run bit
+  # A program without its run bit is there: the script says it cannot be run, not that it is missing.
+  for missing_bit in "$program" "$model"; do
+    fake_build "$scratch/noexec-$example" "$program" "$model"
+    chmod -x "$scratch/noexec-$example/bin/$missing_bit"
+    expect_refused "$example" "$missing_bit" "$scratch/noexec-$example" \
+      "examples/$example/run.sh: $scratch/noexec-$example/bin/$missing_bit is not runnable (no run permission); give it back with chmod +x, or build the tree again (scripts/demo or scripts/test)"
+  done
 
   fake_build "$scratch/build-$example" "$program" "$model"
   status=0
