@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string_view>
 
@@ -16,6 +17,7 @@ using tools::testing::WorkDir;
 
 constexpr std::string_view kInputFence = "```blasm-input";
 constexpr std::string_view kOutputFence = "```blasm-output";
+constexpr std::string_view kConsoleFence = "```blasm-console";
 constexpr std::string_view kFence = "```";
 
 // The words of a fence's info text after its kind: the file name and the run label.
@@ -45,10 +47,32 @@ void copyExample(const std::string& exampleDir, const WorkDir& dir) {
   closedir(d);
 }
 
+// The console's lines without their blanks at the end (blasm pads its echo lines) and without
+// blank lines, which the page cannot show.
+std::vector<std::string> consoleLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(withoutCarriageReturns(text));
+  for (std::string line; std::getline(in, line);) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+// True when `text` is one whole number, as the exit status of a console block.
+bool readStatus(const std::string& text, int& status) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 3)
+    return false;
+  status = std::stoi(text);
+  return true;
+}
+
 GuideRun& runNamed(std::vector<GuideRun>& runs, const std::string& label) {
   for (GuideRun& r : runs)
     if (r.label == label) return r;
-  runs.push_back(GuideRun{label, {}, {}});
+  GuideRun run;
+  run.label = label;
+  runs.push_back(run);
   return runs.back();
 }
 
@@ -65,8 +89,10 @@ std::vector<GuideRun> readRuns(const std::string& markdown, std::vector<std::str
     const std::string_view t(line);
     const bool input = t.substr(0, kInputFence.size()) == kInputFence;
     const bool output = t.substr(0, kOutputFence.size()) == kOutputFence;
-    if (!input && !output) continue;
-    const std::vector<std::string> info = words(t.substr(input ? kInputFence.size() : kOutputFence.size()));
+    const bool console = t.substr(0, kConsoleFence.size()) == kConsoleFence;
+    if (!input && !output && !console) continue;
+    const std::size_t fence = input ? kInputFence.size() : output ? kOutputFence.size() : kConsoleFence.size();
+    const std::vector<std::string> info = words(t.substr(fence));
     GuideFile file{number, info.empty() ? "" : info[0], ""};
     const int opened = number;
     bool closed = false;
@@ -80,7 +106,16 @@ std::vector<GuideRun> readRuns(const std::string& markdown, std::vector<std::str
     }
     const std::string where = "block at line " + std::to_string(opened) + ": ";
     if (!closed) problems.push_back(where + "unclosed");
-    if (info.empty() || info.size() > 2) {
+    if (console) {
+      int status = 0;
+      if (info.size() != 2 || !readStatus(info[1], status)) {
+        problems.push_back(where + "a console needs its run and the exit status");
+      } else {
+        GuideRun& run = runNamed(runs, info[0]);
+        run.status = status;
+        run.console = GuideFile{opened, "console", file.text};
+      }
+    } else if (info.empty() || info.size() > 2) {
       problems.push_back(where + "give a file name and at most a run label");
     } else if (output && info.size() < 2) {
       problems.push_back(where + "an output needs the run that writes it");
@@ -93,7 +128,8 @@ std::vector<GuideRun> readRuns(const std::string& markdown, std::vector<std::str
   }
   for (GuideRun& run : runs) {
     run.inputs.insert(run.inputs.begin(), shared.begin(), shared.end());
-    if (run.outputs.empty()) problems.push_back("run \"" + run.label + "\" states no output");
+    if (run.outputs.empty() && run.console.text.empty())
+      problems.push_back("run \"" + run.label + "\" states no output");
   }
   return runs;
 }
@@ -104,9 +140,15 @@ std::vector<std::string> checkRun(const GuideRun& run, const std::string& blasm,
   for (const GuideFile& f : run.inputs) dir.write(f.name, f.text);
   const RunResult r = tools::testing::runProgram(blasm, dir);
   std::vector<std::string> problems;
-  if (r.exitStatus != 0)
+  if (r.exitStatus != run.status)
     problems.push_back("run \"" + run.label + "\": blasm ended with status " + std::to_string(r.exitStatus) +
-                       ":\n" + r.out + r.err);
+                       ", not " + std::to_string(run.status) + ":\n" + r.out + r.err);
+  const std::vector<std::string> shown = consoleLines(run.console.text);
+  const std::vector<std::string> written = consoleLines(r.out + r.err);
+  if (shown.size() > written.size() ||
+      !std::equal(shown.begin(), shown.end(), written.end() - shown.size()))
+    problems.push_back("run \"" + run.label + "\", console (line " + std::to_string(run.console.line) +
+                       "): the guide shows\n" + run.console.text + "blasm writes\n" + r.out + r.err);
   for (const GuideFile& f : run.outputs) {
     const std::string written = dir.exists(f.name) ? withoutCarriageReturns(dir.read(f.name)) : "(not written)\n";
     if (written != f.text)

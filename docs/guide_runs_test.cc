@@ -47,18 +47,28 @@ TEST(GuideRuns, AWrongRunIsReported) {
       "```blasm-output runpar.dat wrong\n <     1>=IDR\n```\n"
       "```blasm-output nothing.dat absent\n\n```\n"
       "```blasm-input marker.txt broken\nxx\n```\n"
-      "```blasm-output runpar.dat broken\n\n```\n";
+      "```blasm-output runpar.dat broken\n\n```\n"
+      // A block without its gene map file: the run ends with status 1 and this line.
+      "```blasm-input blocks.txt refused\n'<NAME(alpha)>'\n'<NAME(++++)>'\n```\n"
+      "```blasm-console refused 1\n  atribut \"MAP_ADRES\" otsutstvuet\n```\n"
+      "```blasm-input blocks.txt othertext\n'<NAME(alpha)>'\n'<NAME(++++)>'\n```\n"
+      "```blasm-console othertext 1\n  atribut \"MOD_ADRES\" otsutstvuet\n```\n"
+      "```blasm-input blocks.txt otherstatus\n'<NAME(alpha)>'\n'<NAME(++++)>'\n```\n"
+      "```blasm-console otherstatus 0\n  atribut \"MAP_ADRES\" otsutstvuet\n```\n";
   std::vector<std::string> problems;
   const std::vector<GuideRun> runs = readRuns(page, problems);
   EXPECT_TRUE(problems.empty()) << joined(problems);
-  ASSERT_EQ(runs.size(), 4u);
+  ASSERT_EQ(runs.size(), 7u);
   EXPECT_EQ(runs[0].label, "right");
   ASSERT_EQ(runs[0].inputs.size(), 1u);
   EXPECT_EQ(runs[0].inputs[0].line, 1);
   EXPECT_EQ(runs[3].inputs.size(), 2u);  // the shared block list and its own marker file
-  const std::vector<std::string> right = checkRun(runs[0], blasm(), BLASM_EXAMPLE_DIR);
-  EXPECT_TRUE(right.empty()) << joined(right);
-  for (size_t i = 1; i < runs.size(); ++i)
+  EXPECT_EQ(runs[4].status, 1);
+  for (size_t i : {0, 4}) {
+    const std::vector<std::string> right = checkRun(runs[i], blasm(), BLASM_EXAMPLE_DIR);
+    EXPECT_TRUE(right.empty()) << runs[i].label << joined(right);
+  }
+  for (size_t i : {1, 2, 3, 5, 6})
     EXPECT_FALSE(checkRun(runs[i], blasm(), BLASM_EXAMPLE_DIR).empty()) << "run " << runs[i].label;
 }
 
@@ -69,6 +79,8 @@ TEST(GuideRuns, BlocksThatCannotBeReadAreReported) {
       "```blasm-input a b c\n\n```\n",             // too many words
       "```blasm-input blocks.txt only\n\n```\n",   // a run that states no output
       "```blasm-output runpar.dat r\n <\n",        // unclosed
+      "```blasm-console r\n x\n```\n",            // a console without its status
+      "```blasm-console r one\n x\n```\n",        // a status that is no number
   };
   for (const char* page : pages) {
     std::vector<std::string> problems;
