@@ -13,6 +13,7 @@
 #include <regex>
 #include <sstream>
 
+#include "Evec.h"
 #include "common.h"
 #include "program_run.h"
 #include "testing/test_support.h"
@@ -367,51 +368,65 @@ TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
   }
 }
 
-// A result file without the row of a requested time (t = 7, the last one of y.dat): after the
-// initialisation run there is nothing to measure the search against, and the run ends there;
-// during the search only that evaluation fails, scoring 1e30, and the search goes on.
-TEST(SeededProgramTest, MissingResultRowEndsTheInitialisationButNotTheSearch) {
-  const std::string missing = Report("Parser: Can't find necessary time value", "7");
-  {
-    ScopedWorkDir dir;
-    CopyExample();
-    WriteFile("testmodel.mode", "droplast\n");
-    testing::ProgramResult result =
-        RunCommand(ShellQuote(SeededBinary()) + " " + ShellQuote(TestModelBinary()));
-    EXPECT_EQ(result.status, 1);
-    const std::string out = MaskReports(result.out);
-    const std::string end = missing + Report("Task initialize error!");
-    ASSERT_GE(out.size(), end.size()) << out;
-    EXPECT_EQ(out.substr(out.size() - end.size()), end);
-    EXPECT_EQ(ModelRunLog().size(), 1u);
+// A result file without the row of a requested time (t = 7, the last one of y.dat), or with a
+// line too long to read: after the initialisation run there is nothing to measure the search
+// against, and the run ends there; during the search only that evaluation fails, scoring 1e30,
+// and the search goes on.
+TEST(SeededProgramTest, UnreadableResultEndsTheInitialisationButNotTheSearch) {
+  // The model-run program: the test model, with the fault named in "fault" at every run when
+  // "every" exists, else at every second run (the initialisation run is the first).
+  const std::string model =
+      "#!/bin/sh\nn=$(cat count 2>/dev/null || echo 0)\nn=$((n + 1))\necho $n > count\n"
+      "fault=normal\nif [ -e every ] || [ $((n % 2)) -eq 0 ]; then fault=$(cat fault); fi\n"
+      "if [ $fault = droplast ]; then echo droplast; else echo normal; fi > testmodel.mode\n" +
+      ShellQuote(TestModelBinary()) +
+      "\nif [ $fault = long ]; then\n"
+      "  { head -n 4 _di_.###; cat long.txt; tail -n +5 _di_.###; } > row && mv row _di_.###\nfi\n";
+  const struct Case {
+    std::string fault;
+    std::string report;
+  } cases[] = {
+      {"droplast", Report("Parser: Can't find necessary time value", "7")},
+      {"long", Report("Parser: Intup line is too big", std::string(1023, '1'))},
+  };
+  for (const Case& c : cases) {
+    for (bool every : {true, false}) {
+      ScopedWorkDir dir;
+      CopyExample();
+      // A coarse precision keeps the search short: some fifty model runs.
+      ReplaceInFile("const.dat", "EPS(0.0001)", "EPS(0.5)");
+      ReplaceInFile("dinpro.dat", "EPS(0.0001)", "EPS(0.5)");
+      WriteFile("model.sh", model);
+      ASSERT_EQ(chmod("model.sh", 0755), 0);
+      WriteFile("fault", c.fault);
+      WriteFile("long.txt", std::string(kMaxResultLine + 1, '1') + "\n");
+      if (every) WriteFile("every", "");
+      testing::ProgramResult result = RunCommand(ShellQuote(SeededBinary()) + " ./model.sh");
+      const std::string out = MaskReports(result.out);
+      const std::size_t runs = ModelRunLog().size();
+      if (every) {
+        EXPECT_EQ(result.status, 1) << c.fault;
+        const std::string end = c.report + Report("Task initialize error!");
+        ASSERT_GE(out.size(), end.size()) << out;
+        EXPECT_EQ(out.substr(out.size() - end.size()), end) << c.fault;
+        EXPECT_EQ(runs, 1u) << c.fault;
+        continue;
+      }
+      EXPECT_EQ(result.status, 0) << c.fault;
+      EXPECT_NE(out.find("func minimum: "), std::string::npos) << c.fault;
+      EXPECT_GT(runs, 10u) << c.fault;
+      std::size_t reports = 0;
+      for (std::size_t at = out.find(c.report); at != std::string::npos;
+           at = out.find(c.report, at + 1)) {
+        ++reports;
+        // The evaluation whose result cannot be read scores the failure value.
+        const std::size_t value = out.find("Current functional value = ", at);
+        ASSERT_NE(value, std::string::npos) << c.fault;
+        EXPECT_EQ(out.substr(value, 33), "Current functional value = 1e+30\n") << c.fault;
+      }
+      EXPECT_EQ(reports, runs / 2) << c.fault;
+    }
   }
-  ScopedWorkDir dir;
-  CopyExample();
-  // A coarse precision keeps the search short.
-  ReplaceInFile("const.dat", "EPS(0.0001)", "EPS(0.01)");
-  ReplaceInFile("dinpro.dat", "EPS(0.0001)", "EPS(0.01)");
-  // The initialisation run and every second run after it write every row; the others leave the
-  // last row out.
-  WriteFile("model.sh", "#!/bin/sh\nn=$(cat count 2>/dev/null || echo 0)\nn=$((n + 1))\n"
-                        "echo $n > count\nif [ $((n % 2)) -eq 0 ]; then echo droplast; "
-                        "else echo normal; fi > testmodel.mode\nexec " +
-                            ShellQuote(TestModelBinary()) + "\n");
-  ASSERT_EQ(chmod("model.sh", 0755), 0);
-  testing::ProgramResult result = RunCommand(ShellQuote(SeededBinary()) + " ./model.sh");
-  EXPECT_EQ(result.status, 0);
-  const std::string out = MaskReports(result.out);
-  EXPECT_NE(out.find("func minimum: "), std::string::npos);
-  const std::size_t runs = ModelRunLog().size();
-  EXPECT_GT(runs, 10u);
-  std::size_t reports = 0;
-  for (std::size_t at = out.find(missing); at != std::string::npos; at = out.find(missing, at + 1)) {
-    ++reports;
-    // The evaluation whose result lacks the row scores the failure value.
-    const std::size_t value = out.find("Current functional value = ", at);
-    ASSERT_NE(value, std::string::npos);
-    EXPECT_EQ(out.substr(value, 33), "Current functional value = 1e+30\n");
-  }
-  EXPECT_EQ(reports, runs / 2);
 }
 
 // Restarting from control-value files of no form ctlp writes there (random bytes; an empty file)
