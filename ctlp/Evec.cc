@@ -359,7 +359,7 @@ namespace {
 template <typename Var>
 bool AddDeclared(const std::string& console_text, const std::string& line, int line_index,
                  std::vector<Var>& sequence) {
-  Console() << console_text << line << "\n";
+  Console() << console_text << ShownText(line) << "\n";
   Var variable;
   if (!variable.Init(line, line_index)) {
     CTLP_REPORT("Experimental varible init with string error: ", line);

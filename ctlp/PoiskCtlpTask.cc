@@ -61,8 +61,9 @@ bool ScanScriptToken(const std::string& line, std::string& token) {
   return true;
 }
 
-// The first control file and the block template are read once, so either may be a pipe; each is
-// read to its end, so that a writer of the pipe is never cut off.
+// The first control file and the block template are read once, so either may be a pipe. Each is
+// read only as far as the lines ctlp takes from it and then closed, as a regular file is: a
+// writer that goes on gets a broken pipe, and a stream without end never keeps ctlp reading.
 bool ReadTemplateName(std::string& template_name) {
   std::ifstream in;
   if (!OpenReadOnceFile(ResolveControlFileName(kFirstControlFile), in, "Can't open file:",
@@ -70,7 +71,6 @@ bool ReadTemplateName(std::string& template_name) {
     return false;
   std::string line;
   if (!ReadNthLine(in, 5, line)) return false;
-  ReadToEnd(in);
   in.close();
   if (!ExtractQuoted(line)) {
     CTLP_REPORT("Parser Error: Can't get scriptname filename from string: ", line);
@@ -134,7 +134,6 @@ bool ReadScriptName(std::string& name) {
     if (!OpenReadOnceFile(template_name, in, "Can't open file:", template_name)) return false;
     std::string line;
     if (!ReadLine(line, in)) return false;
-    ReadToEnd(in);
     in.close();
     std::string token;
     if (!ScanScriptToken(line, token)) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <limits>
 
 #include "program_lookup.h"
 
@@ -38,8 +37,20 @@ std::ostream* SetConsole(std::ostream* stream) {
   return previous;
 }
 
+std::string ShownText(const std::string& text) {
+  if (text.find('\0') == std::string::npos) return text;
+  std::string shown;
+  for (char c : text) {
+    if (c == '\0')
+      shown += "\\0";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 void WriteReportLine(const std::string& text) {
-  Console() << text;
+  Console() << ShownText(text);
   Console().flush();
 }
 
@@ -179,11 +190,6 @@ bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* 
 bool OpenReadOnceFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
                       const std::string& reported_name) {
   return OpenKnownKind(file_name, in, open_failure, reported_name, kNotRegularFile, true);
-}
-
-void ReadToEnd(std::istream& in) {
-  in.clear();
-  in.ignore(std::numeric_limits<std::streamsize>::max());
 }
 
 bool FindAttrValue(const std::string& name, const std::string& line, std::string& value) {

@@ -18,7 +18,11 @@ std::ostream& Console();
 /// Replaces the console stream; nullptr restores standard output. Returns the previous stream.
 std::ostream* SetConsole(std::ostream* stream);
 
-/// Writes the text of one report line and flushes the console.
+/// The text as a console line shows it: a NUL byte written as the two characters "\0", so that
+/// a name or line holding one stays readable text, as the record layer shows it.
+std::string ShownText(const std::string& text);
+
+/// Writes the text of one report line (a NUL byte shown as "\0") and flushes the console.
 void WriteReportLine(const std::string& text);
 
 namespace detail {
@@ -124,13 +128,10 @@ bool OpenInputFile(const std::string& file_name, std::ifstream& in, const char* 
                    const std::string& reported_name, const char* not_regular = kNotRegularFile);
 
 /// OpenInputFile for a file ctlp reads once: a named pipe is read too, as the stream it is (its
-/// open waits for a writer); a directory or a device is refused as there.
+/// open waits for a writer), as far as the caller needs and no further; a directory or a device
+/// is refused as there.
 bool OpenReadOnceFile(const std::string& file_name, std::ifstream& in, const char* open_failure,
                       const std::string& reported_name);
-
-/// Reads what is left of an input to its end and drops it, so that the writer of a pipe is never
-/// cut off before it has written all it has.
-void ReadToEnd(std::istream& in);
 
 /// GetAttrValue, then the value read as a whole integer (see ScanInt; "12.5" is refused).
 bool GetTagInt(const std::string& name, const std::string& line, int& value);

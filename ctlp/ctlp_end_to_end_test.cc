@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "Evec.h"
 #include "common.h"
+#include "endless_fifo_writer.h"
 #include "program_run.h"
 #include "testing/test_support.h"
 
@@ -196,32 +198,35 @@ std::map<std::string, std::string> FilesOfTheRun(const std::string& left_out) {
   return files;
 }
 
-// The first control file and the block template are read once, so either may be a pipe: it is
-// read to its end as the stream it is (a writer of more than the pipe's buffer is never cut off)
-// and the run goes on as with the same regular file: the same console, the same files. A stream
-// that ends early ends the run as the same short regular file does. The writer comes after
-// ctlp has started; a run that waits for ever is ended by the time limit and fails.
-TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipe) {
-  std::string unused;  // lines ctlp does not look at, past the pipe's buffer
-  for (int i = 0; i < 3000; ++i)
-    unused += "' line " + std::to_string(i) + " that ctlp does not look at, past the buffer'\r\n";
+// The first control file and the block template are read once, so either may be a pipe: ctlp
+// reads from it the lines it takes and closes it, and the run goes on as with the same regular
+// file: the same console, the same files. A writer that goes on after those lines (here for ever)
+// is cut off by a broken pipe and never keeps ctlp reading. A stream that ends before those lines,
+// or whose lines are wrong, ends the run as the same short or wrong regular file does. A run that
+// reads or waits for ever is ended by its limits and fails.
+TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipeOnlyAsFarAsNeeded) {
   const fs::path example = fs::path(CTLP_EXAMPLE_DIR);
+  const std::string bad_template_line = " 0.000000000000000E+00";
+  const std::string bad_template_end =
+      "CTLP programm init:\n" +
+      Report("Parser: can't assignt scriptname string from", bad_template_line) +
+      Report("Task initialize error!");
   struct Case {
     std::string file;
-    std::string content;
+    std::string content;  // what the regular file holds and the pipe's writer writes first
+    bool endless;         // the writer goes on for ever after `content`
     int status;
-    std::string end;  // the end of the console of a stream that ends early
+    std::string end;      // the end of the console of a run that is refused
   } cases[] = {
-      {"FILE_N1_.MOD", ReadFile((example / "FILE_N1_.MOD").string()) + unused, 0, ""},
-      {"tpl", ReadFile((example / "tpl").string()) + unused, 0, ""},
-      {"FILE_N1_.MOD", "'markers.txt' '<no>'\r\n'values.syn' 'values.lst' '<no>'\r\n'names", 1,
-       "CTLP programm init:\n" + Report("Task initialize error!")},
-      {"tpl", " 0.000000000000000E+00", 1,
-       "CTLP programm init:\n" +
-           Report("Parser: can't assignt scriptname string from", " 0.000000000000000E+00") +
-           Report("Task initialize error!")},
+      {"FILE_N1_.MOD", ReadFile((example / "FILE_N1_.MOD").string()), true, 0, ""},
+      {"tpl", ReadFile((example / "tpl").string()), true, 0, ""},
+      {"tpl", bad_template_line + "\r\n", true, 1, bad_template_end},
+      {"FILE_N1_.MOD", "'markers.txt' '<no>'\r\n'values.syn' 'values.lst' '<no>'\r\n'names", false,
+       1, "CTLP programm init:\n" + Report("Task initialize error!")},
+      {"tpl", bad_template_line, false, 1, bad_template_end},
   };
   for (const Case& c : cases) {
+    const std::string what = c.file + (c.endless ? " with an endless writer" : " ending early");
     testing::RunLimits limits;
     limits.seconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
     testing::ProgramResult from_file, from_pipe;
@@ -237,52 +242,64 @@ TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipe) {
       ScopedWorkDir dir;
       CopyExample();
       fs::remove(c.file);
-      tools::testing::FifoWriter writer(c.file, c.content, 200);
-      from_pipe = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
-      EXPECT_TRUE(writer.wroteAll(tools::testing::kRunWaitSeconds))
-          << c.file << ": the pipe was not read to its end";
+      if (c.endless) {
+        tools::testing::EndlessFifoWriter writer(c.file, c.content);
+        from_pipe = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+        EXPECT_TRUE(writer.endedByBrokenPipe()) << what << ": the pipe was not read and closed";
+      } else {
+        tools::testing::FifoWriter writer(c.file, c.content);
+        from_pipe = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+        EXPECT_TRUE(writer.wroteAll(tools::testing::kRunWaitSeconds)) << what;
+      }
       EXPECT_EQ(fs::symlink_status(c.file).type(), fs::file_type::fifo);
       files_from_pipe = FilesOfTheRun(c.file);
     }
-    EXPECT_FALSE(from_pipe.timed_out) << c.file;
-    EXPECT_EQ(from_file.status, c.status) << c.file;
-    EXPECT_EQ(from_pipe.status, c.status) << c.file;
-    EXPECT_EQ(from_pipe.out, from_file.out) << c.file;
-    EXPECT_EQ(files_from_pipe, files_from_file) << c.file;
+    ASSERT_FALSE(from_pipe.timed_out) << what << ": the run reads or waits without end";
+    EXPECT_EQ(from_file.status, c.status) << what;
+    EXPECT_EQ(from_pipe.status, c.status) << what;
+    EXPECT_EQ(from_pipe.out, from_file.out) << what;
+    EXPECT_EQ(files_from_pipe, files_from_file) << what;
     std::string out = MaskReports(from_pipe.out);
     if (c.status == 0) {
-      EXPECT_NE(out.find("func minimum: "), std::string::npos) << c.file;
+      EXPECT_NE(out.find("func minimum: "), std::string::npos) << what;
       EXPECT_GT(std::count(files_from_pipe["testmodel.log"].begin(),
                            files_from_pipe["testmodel.log"].end(), '\n'),
                 20);
     } else {
       ASSERT_GE(out.size(), c.end.size()) << out;
-      EXPECT_EQ(out.substr(out.size() - c.end.size()), c.end) << c.file;
+      EXPECT_EQ(out.substr(out.size() - c.end.size()), c.end) << what;
     }
   }
 }
 
 // A file name that holds a NUL byte, read from a control file or a declaration, is refused as a
 // file that cannot be opened, never cut at that byte into the name of another file: the run
-// ends with status 1 before the model runs, and the file of the cut name stays as it was.
+// ends with status 1 before the model runs, and the file of the cut name stays as it was. The
+// console shows the byte as the two characters "\0" (never the raw byte) and, as the report's
+// error number, the name's own cause (an invalid argument), not a number left from before.
 TEST(ShippedProgramTest, FileNamesHoldingANulByteAreRefused) {
   const std::string nul("\0x", 2);
+  const std::string shown_nul = "\\0x";
   const std::string x_line =
-      " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),Expfilename(x.dat" + nul + ")>'";
+      " 0.100000000000000E+01 '<NAME(x),DECAY(k),E|(exp),Expfilename(x.dat" + shown_nul + ")>'";
+  // The report of the name, its error number kept: only the place in the sources is masked.
+  auto name_report = [](const std::string& message, const std::string& shown_name) {
+    return "Error " + message + " p1 = " + shown_name + " GetLastError = " +
+           std::to_string(EINVAL) + " @\n";
+  };
   struct Case {
     std::string file, name;  // the name as it stands in the file, to which `nul` is added
-    std::string reported;    // the reports before "Task initialize error!"
+    std::string open_failure;
+    std::string after;       // the reports after the name's, before "Task initialize error!"
   } cases[] = {
-      {"file_n5_.mod", "_di_.###", Report("Can't open file", "_di_.###" + nul)},
-      {"file_n5_.mod", "vrc_evol.###", Report("Can't open file", "vrc_evol.###" + nul)},
-      {"file_n5_.mod", "vrp_evol.###", Report("Can't open file", "vrp_evol.###" + nul)},
-      {"FILE_N3_.MOD", "const.dat", Report("Can't open file", "const.dat" + nul)},
-      {"FILE_N3_.MOD", "dinpro.dat",
-       Report("Can't open file", "dinpro.dat" + nul) + Report("Ctlp vector Init error")},
-      {"FILE_N1_.MOD", "tpl", Report("Can't open file:", "tpl" + nul)},
-      {"dinpro.dat", "x.dat",
-       Report("Can't open file", "x.dat" + nul) +
-           Report("Experimental varible init with string error: ", x_line) +
+      {"file_n5_.mod", "_di_.###", "Can't open file", ""},
+      {"file_n5_.mod", "vrc_evol.###", "Can't open file", ""},
+      {"file_n5_.mod", "vrp_evol.###", "Can't open file", ""},
+      {"FILE_N3_.MOD", "const.dat", "Can't open file", ""},
+      {"FILE_N3_.MOD", "dinpro.dat", "Can't open file", Report("Ctlp vector Init error")},
+      {"FILE_N1_.MOD", "tpl", "Can't open file:", ""},
+      {"dinpro.dat", "x.dat", "Can't open file",
+       Report("Experimental varible init with string error: ", x_line) +
            "Experimental vector Init error!\n"},
   };
   for (const Case& c : cases) {
@@ -296,7 +313,13 @@ TEST(ShippedProgramTest, FileNamesHoldingANulByteAreRefused) {
     testing::ProgramResult result =
         RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()));
     EXPECT_EQ(result.status, 1) << c.name;
-    std::string tail = c.reported + Report("Task initialize error!");
+    EXPECT_EQ(result.out.find('\0'), std::string::npos) << c.name << ": a raw NUL byte";
+    const std::string report = name_report(c.open_failure, c.name + shown_nul);
+    const std::string places_masked = std::regex_replace(
+        result.out, std::regex(" in file: .*? at line: [0-9]+"), " @");
+    EXPECT_NE(places_masked.find("\n" + report), std::string::npos) << places_masked;
+    std::string tail = Report(c.open_failure, c.name + shown_nul) + c.after +
+                       Report("Task initialize error!");
     std::string out = MaskReports(result.out);
     ASSERT_GE(out.size(), tail.size()) << out;
     EXPECT_EQ(out.substr(out.size() - tail.size()), tail) << c.name;
