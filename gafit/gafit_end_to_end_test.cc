@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "endless_fifo_writer.h"
 #include "program_run.h"
 #include "scratch_dir.h"
 
@@ -501,6 +502,44 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
     EXPECT_FALSE(dir.exists("stub_calls.log")) << c.message;
     EXPECT_FALSE(dir.exists("value.inv")) << c.message;
     EXPECT_EQ(dir.read("params.txt"), "p1 0 -5 5\np2 0 -5 5\np3 0 -5 5\n") << c.message;
+  }
+}
+
+// The parameter file is read to its end, from a pipe as from a regular file: a pipe whose writer
+// ends gives the run the regular file gives. A pipe whose writer never ends (more records, or
+// blank lines, for ever) is read only up to the longest parameter file and refused there: the
+// writer is cut off by a broken pipe, and no model runs.
+TEST_F(GafitEndToEnd, ParameterFileFromAPipeIsReadToItsEndOrToItsBound) {
+  identityProblem();
+  const std::string params = dir.read("params.txt");
+  const std::vector<std::string> args = options({"seed", "5", "popsize", "3", "iter", "2"});
+  const GafitRun fromFile = gafit(args);
+  const std::string valuesFromFile = dir.read("value.inv");
+  ASSERT_EQ(fromFile.status, 0) << fromFile.err;
+  ASSERT_EQ(unlink(dir.file("params.txt").c_str()), 0);
+  {
+    tools::testing::FifoWriter writer(dir.file("params.txt"), params);
+    const GafitRun fromPipe = gafit(args);
+    EXPECT_TRUE(writer.wroteAll(kRunWallSeconds));
+    EXPECT_FALSE(fromPipe.timedOut);
+    EXPECT_EQ(fromPipe.status, 0) << fromPipe.err;
+    EXPECT_EQ(fromPipe.out, fromFile.out);
+    EXPECT_EQ(fromPipe.err, fromFile.err);
+    EXPECT_EQ(dir.read("value.inv"), valuesFromFile);
+  }
+  ASSERT_EQ(unlink(dir.file("value.inv").c_str()), 0);
+  ASSERT_EQ(unlink(dir.file("stub_calls.log").c_str()), 0);
+  for (const std::string filler : {"p4 0 -5 5\n", "\n"}) {
+    ASSERT_EQ(unlink(dir.file("params.txt").c_str()), 0);
+    tools::testing::EndlessFifoWriter writer(dir.file("params.txt"), params, filler);
+    const GafitRun run = gafit(args);
+    ASSERT_FALSE(run.timedOut) << "the run reads the pipe without end";
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "gafit: parameter file 'params.txt' is longer than 16777216 bytes\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(writer.endedByBrokenPipe());
+    EXPECT_FALSE(dir.exists("stub_calls.log"));
+    EXPECT_FALSE(dir.exists("value.inv"));
   }
 }
 

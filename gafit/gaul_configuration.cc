@@ -7,6 +7,7 @@
 #include <iostream>
 #include <utility>
 
+#include "bounded_input.h"
 #include "operator_words.h"
 #include "option_numbers.h"
 #include "parameter_file.h"
@@ -112,7 +113,14 @@ void GaulConfiguration::readParameterFile() {
     refusal_ = "cannot open parameter file '" + parameterFile_ + "'";
     return;
   }
-  gafit::ParameterRecords records = gafit::readParameterRecords(in, namedRecords == 1);
+  gafit::BoundedInput bounded(in.rdbuf(), gafit::kLongestParameterFile);
+  std::istream boundedIn(&bounded);
+  gafit::ParameterRecords records = gafit::readParameterRecords(boundedIn, namedRecords == 1);
+  if (bounded.exceeded()) {
+    refusal_ = "parameter file '" + parameterFile_ + "' is longer than " +
+               std::to_string(gafit::kLongestParameterFile) + " bytes";
+    return;
+  }
   if (records.badRecord != 0) {
     refusal_ = "parameter file '" + parameterFile_ + "': " + gafit::badRecordCause(records);
     return;

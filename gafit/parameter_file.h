@@ -2,6 +2,7 @@
 #ifndef GAFIT_PARAMETER_FILE_H_
 #define GAFIT_PARAMETER_FILE_H_
 
+#include <cstddef>
 #include <istream>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ struct ParameterRecords {
   /// cause instead of a value that merely reads as no number.
   enum class Overlong { kNone, kName, kValue } overlong = Overlong::kNone;
 };
+
+/// The longest parameter file read. The file is read to its end, so a longer one (a stream that
+/// never ends among them) is refused rather than read and held without end.
+constexpr size_t kLongestParameterFile = size_t(16) << 20;
 
 /// Reads white-space separated records ("name start lower upper" when `named`, else
 /// "start lower upper") to the end of `in`. A trailing incomplete record is dropped; a complete

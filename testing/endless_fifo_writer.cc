@@ -36,8 +36,12 @@ bool writeAll(int fd, const std::string& text) {
   if (::write(opened, &word, 1) != 1) _exit(124);
   close(opened);
   if (!writeAll(fd, prefix)) _exit(125);
+  // The filler goes out many at a time: one write per short line would cost the reader's run
+  // as much time as its reading.
+  std::string block;
+  while (block.size() < 16384) block += filler;
   for (;;)
-    if (!writeAll(fd, filler)) _exit(125);
+    if (!writeAll(fd, block)) _exit(125);
 }
 
 }  // namespace
