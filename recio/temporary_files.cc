@@ -74,9 +74,18 @@ void endBySignal(int signal) {
   _exit(128 + signal);  // not reached: the default action of the three signals ends the process
 }
 
+// At the program's end: this process's files go and are forgotten, so that a unit closed by a
+// later exit hook does not remove its file's name a second time.
 void removeAtExit() {
   EndingSignalsHeld held;
   removeOwnFiles();
+  const pid_t self = getpid();
+  for (size_t i = 0; i < capacity; ++i) {
+    if (entries[i].path != nullptr && entries[i].owner == self) {
+      delete[] entries[i].path;
+      entries[i].path = nullptr;
+    }
+  }
 }
 
 // Installs the exit hook and the handlers once, at the first registration: a program that
