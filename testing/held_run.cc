@@ -37,8 +37,11 @@ int anonymousFile() {
 }
 
 // In the child: the program's start, traced from its first instruction.
-[[noreturn]] void startTraced(const std::string& program, const WorkDir& dir, const std::vector<int>& ignored,
-                              int out, int err) {
+[[noreturn]] void startTraced(const std::string& program, const std::vector<std::string>& arguments,
+                              const WorkDir& dir, const std::vector<int>& ignored, int out, int err) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   if (chdir(dir.path().c_str()) != 0) _exit(126);
   const int in = open("/dev/null", O_RDONLY);
   if (in < 0) _exit(126);
@@ -57,7 +60,7 @@ int anonymousFile() {
     (void)!write(2, kRefused, sizeof kRefused - 1);
     _exit(125);
   }
-  execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
+  execv(program.c_str(), argv.data());
   _exit(127);
 }
 
@@ -98,11 +101,12 @@ HoldPoint writeToFileNamed(const std::string& prefix) {
   };
 }
 
-HeldRun::HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored)
+HeldRun::HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored,
+                 const std::vector<std::string>& arguments)
     : out_(anonymousFile()), err_(anonymousFile()) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) startTraced(program, dir, ignored, out_, err_);
+  if (pid_ == 0) startTraced(program, arguments, dir, ignored, out_, err_);
   runToHoldPoint(at);
 }
 

@@ -29,14 +29,15 @@ HoldPoint flushOfFileNamed(const std::string& prefix);
 /// The entry of a write to an open file whose name, without its directory, begins with `prefix`.
 HoldPoint writeToFileNamed(const std::string& prefix);
 
-/// A program started in a working directory (no arguments, standard input empty, its output
-/// kept), held at the first system call entry that `at` accepts.
+/// A program started in a working directory (standard input empty, its output kept), held at
+/// the first system call entry that `at` accepts.
 class HeldRun {
  public:
-  /// Starts `program` in `dir` and runs it up to the hold point, or to its end when it never
-  /// gets there. The signals of `ignored` are ignored as the program starts (as a shell starts a
-  /// program in the background).
-  HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored = {});
+  /// Starts `program` with `arguments` in `dir` and runs it up to the hold point, or to its end
+  /// when it never gets there. The signals of `ignored` are ignored as the program starts (as a
+  /// shell starts a program in the background).
+  HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored = {},
+          const std::vector<std::string>& arguments = {});
   /// Kills the program if it is still held.
   ~HeldRun();
   HeldRun(const HeldRun&) = delete;

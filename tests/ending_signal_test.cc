@@ -1,8 +1,9 @@
-// Each program of the road, run on the bundled example, ended by SIGINT, SIGTERM or SIGHUP at a
+// Each of the six programs, run on a bundled example, ended by SIGINT, SIGTERM or SIGHUP at a
 // known point of its work (held there by a tracer, not timed): it ends by that very signal, and
 // leaves no file of its own making behind but those a run in progress had written by then. The
 // constants file that cofill and mezur replace stays as it was, and the new file they were
-// writing to replace it is gone.
+// writing to replace it is gone. The fitters are held as they write the file their model reads,
+// before they start it.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -43,6 +44,17 @@ void afterBlasm(const WorkDir& dir) {
   dir.write("runpar.ext", runpar.substr(0, lineFour) + dir.read("colpat.size") + runpar.substr(lineFour));
 }
 
+// The fitters' examples: every file of the example's folder but its description and script.
+void copyFitterExample(const WorkDir& dir, const char* fitter) {
+  for (const auto& entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / fitter)) {
+    const std::string name = entry.path().filename().string();
+    if (name != "README.md" && name != "run.sh") fs::copy_file(entry.path(), fs::path(dir.path()) / name);
+  }
+}
+
+void ctlpExample(const WorkDir& dir) { copyFitterExample(dir, "ctlp"); }
+void gafitExample(const WorkDir& dir) { copyFitterExample(dir, "gafit"); }
+
 bool hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
 struct Case {
@@ -50,23 +62,30 @@ struct Case {
   void (*prepare)(const WorkDir&);
   HoldPoint at;
   const char* where;  // for messages
+  std::vector<std::string> arguments;
 };
 
 TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
   const Case cases[] = {
-      {"blasm", copyExample, tools::testing::writeToFileNamed("struct.dat"), "writing struct.dat"},
-      {"cofill", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat"},
-      {"mezur", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat"},
-      {"ordix", afterBlasm, tools::testing::writeToFileNamed("rowpat.dat"), "writing rowpat.dat"},
+      {"blasm", copyExample, tools::testing::writeToFileNamed("struct.dat"), "writing struct.dat", {}},
+      {"cofill", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat", {}},
+      {"mezur", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat", {}},
+      {"ordix", afterBlasm, tools::testing::writeToFileNamed("rowpat.dat"), "writing rowpat.dat", {}},
+      {"ctlp", ctlpExample, tools::testing::writeToFileNamed("vrc_evol.###"), "writing vrc_evol.###",
+       {program("ctlp_testmodel")}},
+      {"gafit", gafitExample, tools::testing::writeToFileNamed("candidate.txt"), "writing candidate.txt",
+       {"model", "nmcol", "cfg", "params.txt", "simprg", program("gafit_test_model"), "vrc_evol", "candidate.txt",
+        "pt_file", "model_output.txt", "etalon_file", "reference.txt", "seed", "2", "popsize", "12", "iter", "60"}},
   };
   for (const Case& c : cases) {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
       const std::string what = std::string(c.program) + " " + c.where + ", " + strsignal(signal);
       WorkDir dir;
       c.prepare(dir);
-      const bool replaces = dir.exists("const.dat") && std::string(c.program) != "blasm";
+      const std::string name = c.program;
+      const bool replaces = name == "cofill" || name == "mezur";
       const std::string constants = replaces ? dir.read("const.dat") : "";
-      HeldRun run(program(c.program), dir, c.at);
+      HeldRun run(program(c.program), dir, c.at, {}, c.arguments);
       ASSERT_TRUE(run.held()) << what << ": never got there, "
                               << tools::testing::describeStatus(run.status()) << "\n" << run.err();
       std::vector<std::string> there;  // what the run has made by now, less its new files
