@@ -38,6 +38,18 @@ std::string OldValueName(const std::string& line) {
   return Between(line, line.find(')'), line.find('>'));
 }
 
+// Whether a value line names the variable of record `name`: the line's name (OldValueName) is
+// that record; or the record holds a ">" of its own, which ends OldValueName early, and the whole
+// record follows the point number, closed by ">'" as Write closes it. So ctlp's own lines of such
+// a variable are taken back, never passed over as those of a variable declared no more.
+bool NamesVariable(const std::string& line, const std::string& line_name,
+                   const std::string& name) {
+  if (line_name == name) return true;
+  std::size_t number_end = line.find(')');
+  return name.find('>') != std::string::npos && number_end != std::string::npos &&
+         line.compare(number_end + 1, name.size() + 2, name + ">'") == 0;
+}
+
 const char kNewTaskMark[] = "i##(Start_new_Koshy_task)";
 
 // The value line of a point: its first item is a number and it names a variable after its point
@@ -312,9 +324,9 @@ bool CUvec::HasPointsOfKind(bool constant) const {
 bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant) {
   double value = 0.0;
   if (!ScanDouble(line, 0, value)) return true;
-  std::string var_name = OldValueName(line);
+  const std::string line_name = OldValueName(line);
   for (CUvar& var : vars) {
-    if (var.name != var_name) continue;
+    if (!NamesVariable(line, line_name, var.name)) continue;
     if (!std::isfinite(value)) {
       CTLP_REPORT("Parser: invalid old control value in the string ", line);
       return false;
@@ -331,7 +343,7 @@ bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant) 
                              : "Time point referenced from vrc_evol can't be accepted\n");
     }
     Console() << "time=" << FormatReal(time, 6) << "\tval=" << FormatReal(value, 6)
-              << "\tname=" << var_name;
+              << "\tname=" << var.name;
     return true;
   }
   return true;

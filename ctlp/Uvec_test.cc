@@ -317,6 +317,39 @@ TEST_F(CUvecFilesTest, ReadOldRoundTripIncludingThirds) {
       << text;
 }
 
+// A record may hold ">" of its own: its points come back from the lines Write put them on, in
+// both files, and the console names the whole record.
+TEST_F(CUvecFilesTest, ReadOldTakesBackRecordsHoldingAnAngleBracket) {
+  const std::string k = "NAME(k),NOTE(k>0),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.01),MAXINT(2)";
+  const std::string u = "NAME(u),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.01),MAXINT(1),NOTE(>)";
+  WriteFile("angle_const", "0.5 '<" + k + ">'\r\n");
+  WriteFile("angle_pro", "0.5 '<" + u + ">'\r\n");
+  CapturedConsole console;
+  CUvec old;
+  ASSERT_TRUE(old.Init("angle_const", "angle_pro", "'<SCR(>)>'"));
+  ASSERT_EQ(old.vars.size(), 2u);
+  ASSERT_EQ(old.vars[0].name, k);
+  ASSERT_EQ(old.vars[1].name, u);
+  old.vars[0].points[5.0] = 0.125;
+  old.vars[1].points[0.0] = 0.875;
+  WriteFile("vrc", "");
+  WriteFile("vrp", "");
+  ASSERT_TRUE(old.Write("vrc", "vrp"));
+  CUvec fresh;
+  ASSERT_TRUE(fresh.Init("angle_const", "angle_pro", "'<SCR(>)>'"));
+  std::string before = console.text();
+  ASSERT_TRUE(fresh.ReadOld("vrc", "vrp"));
+  EXPECT_EQ(fresh.vars[0].points, old.vars[0].points);
+  EXPECT_EQ(fresh.vars[1].points, old.vars[1].points);
+  EXPECT_EQ(console.text().substr(before.size()),
+            "Time point referenced from vrc_evol successfully accepted\ntime=0\tval=0.5\tname=" +
+                k +
+                "Time point referenced from vrc_evol successfully accepted\ntime=5\tval=0.125"
+                "\tname=" + k +
+                "Time point referenced from vrc_evol successfully accepted\ntime=0\tval=0.875"
+                "\tname=" + u);
+}
+
 // The tolerance of a time read back grows with the time: on a grid far from 0 the times written
 // with 16 significant digits differ from the grid's by more than 1e-10, and every point comes
 // back all the same; a time off by twice the tolerance does not.
