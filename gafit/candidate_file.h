@@ -20,9 +20,10 @@ void writeParameterLines(std::ostream& out, const double* values, int count,
 void writeCandidate(std::ostream& out, const double* genes, int count,
                     const std::vector<std::string>& names);
 
-/// Rewrites the file `path` with the candidate; false when it could not be written completely.
-bool writeCandidateFile(const std::string& path, const double* genes, int count,
-                        const std::vector<std::string>& names);
+/// Rewrites the file `path` with the candidate: 0 when it was written completely, otherwise the
+/// error number that stopped the write.
+int writeCandidateFile(const std::string& path, const double* genes, int count,
+                       const std::vector<std::string>& names);
 
 }  // namespace gafit
 

@@ -106,10 +106,11 @@ bool evaluate_candidate(population* /*pop*/, entity* candidate) {
   gafit::EvaluationCount& count = gafit::evaluationCount();
   ++count.total;
   const double* genes = static_cast<const double*>(candidate->chromosome[0]);
-  if (!gafit::writeCandidateFile(config.candidateFile, genes, config.chromosomeLength,
-                                 config.parameterNames)) {
-    std::cerr << "gafit: cannot write candidate file '" << config.candidateFile << "'"
-              << std::endl;
+  const int writeError = gafit::writeCandidateFile(config.candidateFile, genes,
+                                                   config.chromosomeLength, config.parameterNames);
+  if (writeError != 0) {
+    std::cerr << "gafit: cannot write candidate file '" << config.candidateFile
+              << "': " << strerror(writeError) << std::endl;
     candidate->fitness = -gafit::kFailedFunctional;
     return true;
   }

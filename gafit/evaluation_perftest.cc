@@ -80,7 +80,7 @@ void bareStart() {
 void removingEvaluation(TestEntity& candidate) {
   const GaulConfiguration& c = gaulConfiguration;
   const double* genes = static_cast<const double*>(candidate.e.chromosome[0]);
-  if (!writeCandidateFile(c.candidateFile, genes, c.chromosomeLength, c.parameterNames)) {
+  if (writeCandidateFile(c.candidateFile, genes, c.chromosomeLength, c.parameterNames) != 0) {
     std::abort();
   }
   unlink(kOutput);

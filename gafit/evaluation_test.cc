@@ -176,7 +176,8 @@ TEST_F(EvaluationTest, UnwritableCandidateFileScoresTheWorstValueWithoutAModelRu
   testing::internal::CaptureStderr();
   EXPECT_TRUE(evaluate_candidate(nullptr, &candidate.e));
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "gafit: cannot write candidate file '" + dir.file("no/dir/cand.txt") + "'\n");
+            "gafit: cannot write candidate file '" + dir.file("no/dir/cand.txt") +
+                "': No such file or directory\n");
   EXPECT_EQ(candidate.e.fitness, -kFailedFunctional);
   EXPECT_FALSE(dir.exists("ran.txt"));
 }

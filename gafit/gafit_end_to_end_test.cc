@@ -1,6 +1,7 @@
 // Runs the built gafit in a fresh directory with the test model-run program as its model.
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -13,11 +14,13 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "endless_fifo_writer.h"
+#include "leaving_pipe_reader.h"
 #include "program_run.h"
 #include "scratch_dir.h"
 
@@ -27,6 +30,8 @@ namespace {
 const std::string kGafit = GAFIT_PROGRAM;
 const std::string kModel = GAFIT_TEST_MODEL;
 const std::string kExampleDir = GAFIT_EXAMPLE_DIR;
+// The user and group a test that runs as root gives gafit, so that permissions hold for it.
+constexpr uid_t kNobody = 65534;
 const char kHeader[] = "ref header 1\nref header 2\nref header 3\nref header 4\n";
 
 struct GafitRun {
@@ -91,7 +96,17 @@ class GafitEndToEnd : public ::testing::Test {
       if (limitValue > 0 && setrlimit(resource, &limit) != 0) _exit(93);
       int out = open("gafit.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
       int err = open("gafit.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      int readerless[2];
+      if (stdoutReaderGone) {
+        // Standard output a pipe whose reader has gone before anything was written.
+        if (pipe(readerless) != 0) _exit(94);
+        close(readerless[0]);
+        out = readerless[1];
+      }
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(91);
+      if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+        _exit(95);
+      }
       std::vector<char*> argv{const_cast<char*>(kGafit.c_str())};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
@@ -104,7 +119,7 @@ class GafitEndToEnd : public ::testing::Test {
     run.timedOut = !waitWithTimeout(child, &status);
     kill(-child, SIGKILL);  // A model-run program that outlived gafit.
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = dir.read("gafit.stdout");
+    run.out = dir.read("gafit.stdout");  // "" when standard output was a pipe
     run.err = dir.read("gafit.stderr");
     return run;
   }
@@ -133,6 +148,8 @@ class GafitEndToEnd : public ::testing::Test {
   size_t modelRuns() const { return lines(dir.read("stub_calls.log")).size(); }
 
   ScratchDir dir;
+  bool stdoutReaderGone = false;  // gafit's standard output is a pipe nobody reads any more
+  bool unprivileged = false;      // gafit runs as the user nobody (the test runs as root)
 };
 
 // Model runs of a run with the default selection: the first population, then per generation two
@@ -543,6 +560,34 @@ TEST_F(GafitEndToEnd, ParameterFileFromAPipeIsReadToItsEndOrToItsBound) {
   }
 }
 
+// A reference file the user may not read is refused at start, as the evaluations would find it,
+// before any model runs. Run as an unprivileged user where the test runs as root (root reads it).
+TEST_F(GafitEndToEnd, ReferenceFileThatCannotBeReadIsRefusedAtStart) {
+  identityProblem();
+  if (getuid() == 0) {
+    unprivileged = true;
+    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
+  }
+  const std::vector<std::string> run = options({"seed", "5", "popsize", "2", "iter", "0"});
+  // The same user with the file readable runs: only the permission differs below.
+  GafitRun readable = gafit(run);
+  ASSERT_EQ(readable.status, 0) << readable.err;
+  EXPECT_EQ(modelRuns(), 2u);
+  ::remove(dir.file("stub_calls.log").c_str());
+  ::remove(dir.file("value.inv").c_str());
+
+  ASSERT_EQ(chmod(dir.file("ref.txt").c_str(), 0), 0);
+  if (!unprivileged && access(dir.file("ref.txt").c_str(), R_OK) == 0) {
+    GTEST_SKIP() << "this user reads a file without read permission";
+  }
+  GafitRun refused = gafit(run);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err, "gafit: reference data file 'ref.txt' cannot be opened: Permission denied\n");
+  EXPECT_EQ(refused.out.find("Start optimization"), std::string::npos);
+  EXPECT_FALSE(dir.exists("stub_calls.log"));
+  EXPECT_FALSE(dir.exists("value.inv"));
+}
+
 TEST_F(GafitEndToEnd, PopulationBeyondTheMemoryLimitIsRefusedAtStart) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer needs more address space than any such limit allows";
@@ -563,9 +608,85 @@ TEST_F(GafitEndToEnd, ResultFileThatCannotBeWrittenEndsWithStatusOne) {
   ASSERT_EQ(mkdir(dir.file("value.inv").c_str(), 0755), 0);
   GafitRun run = gafit(options({"seed", "5", "popsize", "3", "iter", "1"}));
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "gafit: cannot write 'value.inv'\n");
+  EXPECT_EQ(run.err, "gafit: cannot write 'value.inv': Is a directory\n");
   EXPECT_NE(dir.read("answer.inv"), "");
   EXPECT_NE(dir.read("paramsFound.inv"), "");
+}
+
+// A result file that is a named pipe whose reader leaves while gafit writes to it: that file's
+// write fails, is reported, and the others are still written; gafit is not ended by the signal.
+TEST_F(GafitEndToEnd, ResultFileWhoseReaderHasGoneIsAWriteFailure) {
+  const std::vector<std::string> files = {"answer.inv", "paramsFound.inv", "value.inv"};
+  identityProblem();
+  const std::vector<std::string> run = options({"seed", "5", "popsize", "3", "iter", "1"});
+  GafitRun clean = gafit(run);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  std::map<std::string, std::string> expected;
+  for (const std::string& file : files) expected[file] = dir.read(file);
+  for (const std::string& piped : files) {
+    SCOPED_TRACE(piped);
+    for (const std::string& file : files) ::remove(dir.file(file).c_str());
+    tools::testing::LeavingPipeReader reader(dir.file(piped));
+    GafitRun broken = gafit(run);
+    ASSERT_FALSE(broken.timedOut);
+    EXPECT_EQ(broken.status, 1);
+    EXPECT_EQ(broken.err, "gafit: cannot write '" + piped + "': Broken pipe\n");
+    EXPECT_EQ(broken.out, clean.out);
+    EXPECT_EQ(reader.writesLeft(), 1);
+    struct stat info;
+    EXPECT_TRUE(stat(dir.file(piped).c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
+    for (const std::string& file : files) {
+      if (file != piped) {
+        EXPECT_EQ(dir.read(file), expected[file]) << file;
+      }
+    }
+    ::remove(dir.file(piped).c_str());
+  }
+}
+
+// The candidate file a named pipe whose reader leaves at every evaluation: each write fails and
+// scores the failure value without a model run; the result files are still written.
+TEST_F(GafitEndToEnd, CandidateFileWhoseReaderHasGoneScoresTheWorstValue) {
+  // Enough parameters that every candidate is more than the pipe holds (see LeavingPipeReader).
+  std::string params, reference = kHeader;
+  for (int i = 0; i < 6000; ++i) {
+    params += "parameter_number_" + std::to_string(i) + " 0 -1 1\n";
+    reference += "0\n";
+  }
+  dir.write("params.txt", params);
+  dir.write("ref.txt", reference);
+  stub("identity", "");
+  tools::testing::LeavingPipeReader reader(dir.file("cand.txt"), 2);
+  ASSERT_GT(params.size(), size_t(reader.capacity()));
+  GafitRun run = gafit(options({"seed", "5", "popsize", "2", "iter", "0"}));
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(lines(run.err), (std::vector<std::string>{
+                                "gafit: cannot write candidate file 'cand.txt': Broken pipe",
+                                "gafit: cannot write candidate file 'cand.txt': Broken pipe",
+                                "gafit: no model run succeeded"}));
+  EXPECT_EQ(reader.writesLeft(), 2);
+  EXPECT_FALSE(dir.exists("stub_calls.log"));
+  EXPECT_EQ(dir.read("value.inv"), "1e+21\n");
+  EXPECT_EQ(lines(dir.read("paramsFound.inv")).size(), 6000u);
+}
+
+// Standard output a pipe whose reader has gone: the run goes on to its result files, then says
+// that its console could not be written and ends as after any write failure.
+TEST_F(GafitEndToEnd, ConsoleWhoseReaderHasGoneIsAWriteFailure) {
+  identityProblem();
+  const std::vector<std::string> run = options({"seed", "5", "popsize", "3", "iter", "1"});
+  GafitRun clean = gafit(run);
+  ASSERT_EQ(clean.status, 0) << clean.err;
+  const std::string answer = dir.read("answer.inv"), value = dir.read("value.inv");
+  ::remove(dir.file("answer.inv").c_str());
+  ::remove(dir.file("value.inv").c_str());
+  stdoutReaderGone = true;
+  GafitRun broken = gafit(run);
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.err, "gafit: cannot write standard output\n");
+  EXPECT_EQ(dir.read("answer.inv"), answer);
+  EXPECT_EQ(dir.read("value.inv"), value);
 }
 
 TEST_F(GafitEndToEnd, MemoryRunningOutDuringTheEvolutionEndsWithStatusOne) {

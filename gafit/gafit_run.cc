@@ -6,6 +6,7 @@
 #include <new>
 
 #include "bounded_drift.h"
+#include "broken_pipe.h"
 #include "evaluation.h"
 #include "gaul_configuration.h"
 #include "generation_report.h"
@@ -56,12 +57,24 @@ int finishRun(const population* pop, GaulConfiguration& config) {
   return status;
 }
 
+// The console is one of the run's outputs: when what was printed could not all be written (a
+// pipe whose reader has gone, a full disk), the run says so and ends as after a result file that
+// could not be written.
+int consoleStatus(int status) {
+  if (std::cout.flush()) return status;
+  std::cerr << "gafit: cannot write standard output" << std::endl;
+  return 1;
+}
+
 }  // namespace
 
 int runGafit(int argc, char** argv) {
   // A write past the file-size limit then fails with an error that the writer reports (candidate
   // file, result files) instead of ending the run by a signal.
   signal(SIGXFSZ, SIG_IGN);
+  // A result file, the candidate file or the console that is a pipe whose reader has gone is a
+  // write that fails and is reported, never the end of the run by a signal.
+  tools::catchBrokenPipes();
   GaulConfiguration& config = gaulConfiguration;
   config.parseArguments(argc, argv);
   const std::string refusal = startupRefusal(config);
@@ -96,7 +109,7 @@ int runGafit(int argc, char** argv) {
     status = 1;
   }
   ga_extinction(pop);
-  return status;
+  return consoleStatus(status);
 }
 
 }  // namespace gafit

@@ -1,9 +1,12 @@
 #include "result_files.h"
 
-#include <fstream>
+#include <string.h>
+
 #include <functional>
+#include <sstream>
 
 #include "candidate_file.h"
+#include "whole_file.h"
 
 namespace gafit {
 
@@ -26,12 +29,11 @@ void writeValue(std::ostream& out, const BestCandidate& best) { out << best.valu
 
 namespace {
 
-bool writeFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  std::ofstream out(path, std::ios::out | std::ios::trunc);
-  if (!out) return false;
-  write(out);
-  out.close();
-  return !out.fail();
+// 0 when the file holds exactly what `write` gives, otherwise the error that stopped it.
+int writeFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+  std::ostringstream text;
+  write(text);
+  return writeWholeFile(path, text.str());
 }
 
 }  // namespace
@@ -47,8 +49,10 @@ bool writeResultFiles(const std::string& dir, GaulConfiguration& config, const B
   };
   bool allWritten = true;
   for (const auto& file : files) {
-    if (!writeFile(prefix + file.first, file.second)) {
-      diagnostics << "gafit: cannot write '" << file.first << "'" << std::endl;
+    const int error = writeFile(prefix + file.first, file.second);
+    if (error != 0) {
+      diagnostics << "gafit: cannot write '" << file.first << "': " << strerror(error)
+                  << std::endl;
       allWritten = false;
     }
   }

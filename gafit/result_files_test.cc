@@ -95,7 +95,7 @@ TEST(ResultFiles, AFileThatCannotBeWrittenIsReportedAndTheOthersAreStillWritten)
   GaulConfiguration c = namedConfiguration();
   std::ostringstream diagnostics;
   EXPECT_FALSE(writeResultFiles(dir.path(), c, BestCandidate{0.5, {1, 2}}, diagnostics));
-  EXPECT_EQ(diagnostics.str(), "gafit: cannot write 'paramsFound.inv'\n");
+  EXPECT_EQ(diagnostics.str(), "gafit: cannot write 'paramsFound.inv': Is a directory\n");
   EXPECT_NE(dir.read("answer.inv"), "");
   EXPECT_EQ(dir.read("value.inv"), "0.5\n");
 }
@@ -106,9 +106,9 @@ TEST(ResultFiles, NoneWritable) {
   std::ostringstream diagnostics;
   EXPECT_FALSE(writeResultFiles(dir.file("missing"), c, BestCandidate{0.5, {1, 2}}, diagnostics));
   EXPECT_EQ(diagnostics.str(),
-            "gafit: cannot write 'answer.inv'\n"
-            "gafit: cannot write 'paramsFound.inv'\n"
-            "gafit: cannot write 'value.inv'\n");
+            "gafit: cannot write 'answer.inv': No such file or directory\n"
+            "gafit: cannot write 'paramsFound.inv': No such file or directory\n"
+            "gafit: cannot write 'value.inv': No such file or directory\n");
 }
 
 }  // namespace

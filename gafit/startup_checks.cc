@@ -1,6 +1,7 @@
 #include "startup_checks.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,6 +48,12 @@ std::string referenceFileRefusal(const std::string& name) {
   }
   // Read whole at every evaluation: a device or a pipe there could give an endless header line.
   if (!S_ISREG(info.st_mode)) return file + " is not a regular file";
+  // Opened as every evaluation opens it, so that what passes here the evaluations can read: a
+  // file this user may not read is told once now, not once per model run. (Never waits: a pipe
+  // put in its place since the look above is opened without waiting for a writer.)
+  const int fd = open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return file + " cannot be opened: " + strerror(errno);
+  close(fd);
   return "";
 }
 
