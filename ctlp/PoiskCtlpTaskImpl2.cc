@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 
+#include "broken_pipe.h"
 #include "out_of_memory.h"
 #include "poisk_ln.h"
 #include "random_source.h"
@@ -108,6 +109,7 @@ void CPoiskProxyFunction2::Compute(const MinLib::X& x) {
   out << "S(FUNC) = " << functional_sum << "\n"
       << "S(EXP) = " << measured_sum << "\n\n"
       << "Current functional value = " << value << "\n";
+  if (!out.flush()) throw ConsoleWriteError();
 }
 
 void CPoiskProxyFunction2::SetControlValues(const MinLib::X& x) {
@@ -279,6 +281,8 @@ bool CPoiskCtlpTask::Run() {
     out << "func minimum: " << search.minimum << "\n";
   } catch (const ControlFileWriteError&) {
     return false;  // reported where the write failed
+  } catch (const ConsoleWriteError&) {
+    return false;  // reported at the end of the run, on standard error
   }
   successful_evaluations_ = penalised.successes();
   return true;
@@ -287,9 +291,24 @@ bool CPoiskCtlpTask::Run() {
 // ---------------------------------------------------------------------------------------------
 // Main
 
+namespace {
+
+// The console is ctlp's report of the run: when what was printed could not all be written, the
+// run says so where it still can and ends as after any write failure.
+int ConsoleStatus(int status) {
+  if (Console().flush()) return status;
+  std::fprintf(stderr, "ctlp: cannot write standard output\n");
+  return 1;
+}
+
+}  // namespace
+
 int Main(int argc, char** argv, Platform& platform) {
   OutOfMemoryReport out_of_memory;
   IgnoreFileSizeSignal();
+  // A control-value file, a copy of one or the console that is a pipe whose reader has gone is a
+  // write that fails and is reported as such, never the end of the run by a signal.
+  tools::catchBrokenPipes();
   Console().precision(6);
   std::string path;
   if (!JoinModelPath(argc, argv, path)) {
@@ -330,8 +349,7 @@ int Main(int argc, char** argv, Platform& platform) {
   }
   MinLib::SetSeedClock(nullptr);
   g_seed_platform = nullptr;
-  Console().flush();
-  return status;
+  return ConsoleStatus(status);
 }
 
 }  // namespace ctlp

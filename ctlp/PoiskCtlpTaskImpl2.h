@@ -3,6 +3,7 @@
 #ifndef CTLP_POISKCTLPTASKIMPL2_H_
 #define CTLP_POISKCTLPTASKIMPL2_H_
 
+#include <stdexcept>
 #include <string>
 
 #include "Evec.h"
@@ -19,6 +20,14 @@ constexpr std::size_t kMaxModelPath = 259;
 /// The exit status of a run in which not one evaluation had a model run that succeeded.
 constexpr int kNoModelRunSucceeded = 2;
 
+/// Thrown by an evaluation whose block could not be written to the console (a pipe whose reader
+/// has gone, a full disk): the search is reported there, so the run ends as after a control-value
+/// file that cannot be written.
+class ConsoleWriteError : public std::runtime_error {
+ public:
+  ConsoleWriteError() : std::runtime_error("console not written") {}
+};
+
 /// The penalised functional: a point of the unit box -> control values -> model run -> value.
 class CPoiskProxyFunction2 : public MinLib::PenaltyFunc {
  public:
@@ -26,7 +35,7 @@ class CPoiskProxyFunction2 : public MinLib::PenaltyFunc {
   /// Keeps the model functional, copies the control vector and sizes the restriction lists.
   bool Setup(CKvadrFuncUE& model, const CUvec& u);
   /// Sets the control values from x, runs the model, prints the evaluation block and sets the
-  /// restriction values and `value`.
+  /// restriction values and `value`. ConsoleWriteError when the block could not be written.
   void Compute(const MinLib::X& x) override;
 
   /// The experimental variables of the latest evaluation.

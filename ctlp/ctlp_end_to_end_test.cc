@@ -17,6 +17,7 @@
 #include "Evec.h"
 #include "common.h"
 #include "endless_fifo_writer.h"
+#include "leaving_pipe_reader.h"
 #include "program_run.h"
 #include "testing/test_support.h"
 
@@ -713,6 +714,71 @@ TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
   }
 }
 
+// A control-value file or its copy that is a named pipe whose reader leaves while ctlp writes to
+// it is a write that fails, never the end of ctlp by the signal. A control-value file ends the
+// run with its report before the model ever runs on it; a copy that cannot be written is passed
+// over, as any copy is, and the run goes on to the same end as with a regular copy.
+TEST(SeededProgramTest, ControlValueFileOrItsCopyWhoseReaderHasGone) {
+  testing::RunLimits limits;
+  limits.seconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
+  std::string clean_out;
+  {
+    ScopedWorkDir dir;
+    CopyExample();
+    testing::ProgramResult clean = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    ASSERT_EQ(clean.status, 0) << clean.out;
+    clean_out = clean.out;
+  }
+  struct Case {
+    std::string file;  // a pipe whose reader leaves at the first write
+    int status;
+    std::string tail;  // the end of the console of a run that ends
+  } cases[] = {
+      {"vrc_evol.###", 1, Report("Can't write file", "vrc_evol.###") + Report("Task initialize error!")},
+      {"vrp_evol.###", 1, Report("Can't write file", "vrp_evol.###") + Report("Task initialize error!")},
+      {"d_vrc_evol.###", 0, ""},
+      {"d_vrp_evol.###", 0, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedWorkDir dir;
+    CopyExample();
+    tools::testing::LeavingPipeReader reader(c.file);
+    testing::ProgramResult result = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(reader.writesLeft(), 1);
+    EXPECT_EQ(fs::symlink_status(c.file).type(), fs::file_type::fifo);
+    if (c.status == 0) {
+      EXPECT_EQ(result.out, clean_out);
+      continue;
+    }
+    std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), c.tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - c.tail.size()), c.tail);
+    EXPECT_TRUE(ModelRunLog().empty());
+  }
+}
+
+// ctlp's standard output a named pipe whose reader leaves at the first write: the search ends at
+// the first evaluation whose block cannot be written, and the run says so on standard error,
+// with the status of a write failure, never ended by the signal.
+TEST(SeededProgramTest, ConsoleWhoseReaderHasGoneEndsTheRun) {
+  ScopedWorkDir dir;
+  CopyExample();
+  tools::testing::LeavingPipeReader reader("console");
+  testing::RunLimits limits;
+  limits.seconds = tools::testing::kRunWaitSeconds;
+  // Standard error to what the test reads, standard output to the pipe.
+  testing::ProgramResult result = RunCommand(
+      ShellQuote(SeededBinary()) + " " + ShellQuote(TestModelBinary()) + " 2>&1 >console", limits);
+  ASSERT_FALSE(result.timed_out);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "ctlp: cannot write standard output\n");
+  EXPECT_EQ(reader.writesLeft(), 1);
+  // The initialisation's model run, then the one of the search's first evaluation.
+  EXPECT_EQ(ModelRunLog().size(), 2u);
+}
 
 // A number as it comes back from a file written with "%.15e".
 double Through15e(double v) {

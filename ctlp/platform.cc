@@ -43,6 +43,9 @@ int CreateAnew(const std::string& path, bool& regular) {
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   regular = fd >= 0 && (!existed || was_regular ||
                         (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)));
+  // The writes wait for a pipe's reader as any writer's do: without waiting, a reader that takes
+  // less than the whole text at once would make the write fail.
+  if (fd >= 0 && !regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 

@@ -21,6 +21,8 @@
 // last row), header (header lines only). Every run appends one line to "testmodel.log":
 // "run <k>: requests <r>, rows <m>, points <p>, stale <yes|no>, copies <ok|differ>, format
 // <ok|error: what>". Exit status 0, or 3 on a format error.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +49,12 @@ struct Model {
 };
 
 std::string ReadAll(const std::string& name, bool* ok = nullptr) {
+  // Only a regular file is read: a pipe in place of a copy would keep the model waiting.
+  struct stat info;
+  if (stat(name.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (ok) *ok = false;
+    return "<not a regular file>";
+  }
   std::ifstream in(name, std::ios::binary);
   if (ok) *ok = static_cast<bool>(in);
   std::ostringstream text;
