@@ -128,11 +128,18 @@ const std::string_view* SynonymIndex::items(int32_t e) const {
 }
 
 int32_t SynonymIndex::findExact(std::string_view tail) const {
+  bool beyondCapacity = false;
+  const int32_t found = findExact(tail, beyondCapacity);
+  if (beyondCapacity) recio::capacityExceeded();
+  return found;
+}
+
+int32_t SynonymIndex::findExact(std::string_view tail, bool& beyondCapacity) const {
   int32_t found = 0;
   const auto it = exact_.find(tail);
   if (it != exact_.end()) found = it->second;
   // A scan from the last entry down would split every list above the one found.
-  if (lastOverflow_ > found) recio::capacityExceeded();
+  beyondCapacity = lastOverflow_ > found;
   return found;
 }
 

@@ -26,6 +26,9 @@ class SynonymIndex {
 
   /// The last entry whose non-empty list holds `tail` exactly (no wildcards); 0 if none.
   int32_t findExact(std::string_view tail) const;
+  /// The same answer without ending the run: when the scan would reach a list of more than 100
+  /// items before its answer, `beyondCapacity` is set (and the answer is not to be used).
+  int32_t findExact(std::string_view tail, bool& beyondCapacity) const;
   /// The last entry with an item that `name` matches by the wildcard rule (an empty list is
   /// one empty item); 0 if none.
   int32_t findMatching(std::string_view name) const;

@@ -47,20 +47,34 @@ void findGroup(const SynonymTable& table, std::string_view name, int32_t ln, Fie
   lname1 = 0;
 }
 
+// Length of the part of `name` up to and including its first "*" (0 without one): the name
+// synonyms are looked up for the rest.
+size_t headLengthOf(std::string_view name) {
+  const size_t star = name.find('*');
+  return star == std::string_view::npos ? 0 : star + 1;
+}
+
 }  // namespace
 
 bool findCanonicalName(std::string_view name, std::string_view& head,
                        std::string_view& canonical) {
   const SynonymTable& table = nameSynonymTable();
   if (table.count() == 0) return false;
-  const size_t star = name.find('*');
-  const size_t headLength = star == std::string_view::npos ? 0 : star + 1;
+  const size_t headLength = headLengthOf(name);
   const SynonymIndex& index = table.index();
   const int32_t entry = index.findExact(name.substr(headLength));
   if (entry == 0) return false;
   head = name.substr(0, headLength);
   canonical = index.firstItem(entry);
   return true;
+}
+
+bool nameLookupReachesOverlongList(std::string_view name) {
+  const SynonymTable& table = nameSynonymTable();
+  if (table.count() == 0) return false;
+  bool beyondCapacity = false;
+  table.index().findExact(name.substr(headLengthOf(name)), beyondCapacity);
+  return beyondCapacity;
 }
 
 void PSKSIN(std::string_view name, int32_t ln, Field& out, int32_t& lout) {

@@ -22,6 +22,10 @@ void PSKSIN(std::string_view name, int32_t ln, Field& out, int32_t& lout);
 /// group's first item, a view into the table's index) and returns true.
 bool findCanonicalName(std::string_view name, std::string_view& head, std::string_view& canonical);
 
+/// True when PSKSIN's lookup of `name` would reach a name-synonym list of more than 100 items
+/// before its answer, and so end the run with the capacity failure. Ends nothing itself.
+bool nameLookupReachesOverlongList(std::string_view name);
+
 /// When the whole name[0 .. ln-1] is an item of a value-synonym group: out[0 .. lout-1] := the
 /// group's first item; otherwise `out` and `lout` are left as they were.
 void NAMSIN(std::string_view name, int32_t ln, Field& out, int32_t& lout);

@@ -1,5 +1,8 @@
 #include "file_list.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "list_forms.h"
 #include "recio.h"
 #include "record_ops.h"
@@ -36,25 +39,48 @@ void FileList::forEachFile(int unit, const std::function<void(const attrlist::Te
   if (empty == count) raiseErrorExit(noItem_);
 }
 
+namespace {
+
+// Puts into `names` the non-empty file names (blanks at both ends dropped) of the list
+// `attribute` of `record`, in the order the loop opens them. False when the loop ends at this
+// list before it opens any of its files; `names` is then empty.
+bool listNames(const attrlist::PackedList& record, std::string_view attribute, std::vector<std::string>& names) {
+  names.clear();
+  if (attributeLookupEndsRun(attribute)) return false;
+  int32_t pos = 0;
+  const int32_t index = findAttribute(record, attribute, pos);
+  if (index == 0) return false;
+  std::string_view value = attributeValue(record, pos, index);
+  if (value.empty()) return false;
+  // The loop's split ends the run at a list of more than 100 items, before any open.
+  if (std::count(value.begin(), value.end(), ',') >= attrlist::kMaxItems) return false;
+  bool anyItem = false;
+  for (;;) {
+    const size_t comma = value.find(',');
+    const std::string_view item = value.substr(0, comma);
+    anyItem = anyItem || !item.empty();
+    const std::string name(attrlist::trimBlanks(item));
+    if (!name.empty()) names.push_back(name);
+    if (comma == std::string_view::npos) break;
+    value.remove_prefix(comma + 1);
+  }
+  return anyItem;
+}
+
+}  // namespace
+
 std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& blocks, int32_t count,
                                                std::initializer_list<std::string_view> attributes) {
   std::unordered_set<std::string> seen, again;
   attrlist::PackedList record;
+  std::vector<std::string> names;
   for (int32_t k = 1; k <= count; ++k) {
     blocks.fetch(k, record);
     for (std::string_view attribute : attributes) {
-      int32_t pos = 0;
-      const int32_t index = findAttribute(record, attribute, pos);
-      if (index == 0) continue;
-      std::string_view value = attributeValue(record, pos, index);
-      // Split by hand: a list too long for the loop's table ends the run when the loop reaches it.
-      for (;;) {
-        const size_t comma = value.find(',');
-        const std::string name(attrlist::trimBlanks(value.substr(0, comma)));
-        if (!name.empty() && !seen.insert(name).second) again.insert(name);
-        if (comma == std::string_view::npos) break;
-        value.remove_prefix(comma + 1);
-      }
+      const bool loopGoesOn = listNames(record, attribute, names);
+      for (const std::string& name : names)
+        if (!seen.insert(name).second) again.insert(name);
+      if (!loopGoesOn) return again;
     }
   }
   return again;

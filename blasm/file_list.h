@@ -45,8 +45,11 @@ class FileList {
 };
 
 /// The file names (blanks at both ends dropped) that the lists `attributes` of blocks 1 to
-/// `count` of `blocks` name more than once in all: each such file is read again for a later
-/// block. A block without the attribute is passed over; its exit comes when the loop reaches it.
+/// `count` of `blocks` name more than once in all: each such file is read again. The blocks
+/// are walked in the loop's order, and the walk stops where the loop is bound to end before it
+/// opens any file of a list: the lookup of the attribute's name reaches a synonym list of more
+/// than 100 items, the block lacks the attribute, its value is empty, has more than 100 items or
+/// only empty ones. Files the loop never reaches are not counted, and the walk ends nothing.
 std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& blocks, int32_t count,
                                                std::initializer_list<std::string_view> attributes);
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "inherit.h"
+#include "parser.h"
 #include "input_record.h"
 #include "recio.h"
 #include "record_files.h"
@@ -90,11 +91,15 @@ void readBlockList(BlasmRun& run) {
   PackedList result;
   for (;;) {
     recio::read(kListUnit, {line});
+    // A line without "<" stops the run before the record is counted; a record past the flags'
+    // bound ends it before the record is parsed.
+    int32_t start = 0;
+    attrlist::ISCHBU(start, line, '<');
     ++n;
     recio::checkBound(n, 1, static_cast<long long>(kNumberedFlagCount));
     run.numbered.push_back(0);
     const Text<10> number = numberText(n);
-    parseRecordLine(line, input);
+    attrlist::POLNIM(start, line, input);
     if (numberRecord(input, number)) run.numbered.back() = 1;
     PDKCHS(run.workRecord, input, result);
     run.blockTable.append(result);

@@ -42,6 +42,10 @@ int32_t findAttribute(const PackedList& record, std::string_view literal, int32_
   return index;
 }
 
+bool attributeLookupEndsRun(std::string_view literal) {
+  return attrlist::nameLookupReachesOverlongList(literal);
+}
+
 bool appendHashToName(PackedList& record, std::string_view literal) {
   int32_t pos = 0;
   const int32_t index = findAttribute(record, literal, pos);

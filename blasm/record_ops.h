@@ -29,6 +29,10 @@ bool holdsEndMarker(const attrlist::PackedList& record, const attrlist::Text<4>&
 /// 1-based index (0 when absent) and sets `pos` to the number of text characters before it.
 int32_t findAttribute(const attrlist::PackedList& record, std::string_view literal, int32_t& pos);
 
+/// True when finding `literal` would end the run: the lookup of its canonical name-synonym
+/// reaches a synonym list of more than 100 items. Ends nothing itself.
+bool attributeLookupEndsRun(std::string_view literal);
+
 /// Appends "#" to the name of the attribute found as `literal`; false (and the record left as it
 /// is) when there is none. The text after the name moves one place right, name, full and used
 /// lengths grow by one. A used length of 480 before the insert is the capacity failure.
