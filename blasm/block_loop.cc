@@ -104,9 +104,14 @@ void runBlockLoop(BlasmRun& run, const AssemblyHook& assemble) {
   run.model.idr = 0;
   run.model.idp = 0;
   run.model.constantsTotal = 0;
-  // A pipe or device named for more than one block is refused at its first open, before it is
-  // read: it could not give its records again for the later block.
-  run.filesReadAgain = filesReadAgain(run.blockTable, run.blockCount, {"MAP_ADRES", "MOD_ADRES"});
+  // A pipe or device named more than once is refused at its first open, before it is read: it
+  // could not give its records again. Every record of a numbered block's gene map looks up Str:
+  // when that lookup ends the run, the block's first gene map file is the last file opened.
+  const bool strEndsRun = attributeLookupEndsRun("Str");
+  run.filesReadAgain = filesReadAgain(run.blockTable, run.blockCount, {"MAP_ADRES", "MOD_ADRES"},
+                                      [&run, strEndsRun](int32_t k, std::string_view attribute) {
+                                        return strEndsRun && attribute == "MAP_ADRES" && run.isNumbered(k);
+                                      });
   for (run.k = 1; run.k <= run.blockCount; ++run.k) {
     run.blockTable.fetch(run.k, run.workRecord);
     readGeneMaps(run);

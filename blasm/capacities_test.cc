@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -29,10 +30,15 @@ std::vector<std::string> numberedRecords(const std::string& name, const std::str
   return lines;
 }
 
-// A quoted record line of one attribute `name` whose value is `head` padded with "x" so that the
-// packed record (name and value) is `packed` characters long.
+// A record of one attribute `name` whose value is `head` padded with "x" so that the packed
+// record (name and value) is `packed` characters long.
+std::string recordText(const std::string& name, const std::string& head, size_t packed) {
+  return "<" + name + "(" + head + std::string(packed - name.size() - head.size(), 'x') + ")>";
+}
+
+// The same record as a quoted record line.
 std::string recordOfLength(const std::string& name, const std::string& head, size_t packed) {
-  return "'<" + name + "(" + head + std::string(packed - name.size() - head.size(), 'x') + ")>'";
+  return "'" + recordText(name, head, packed) + "'";
 }
 
 // `count` copies of `line`.
@@ -154,6 +160,45 @@ Description sectionProducts(bool past) {
   return d;
 }
 
+// Template lines of one record each, of the packed lengths `packed`; the last line ends the
+// group.
+std::vector<std::string> longRecordLines(const std::string& name, const std::vector<size_t>& packed) {
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < packed.size(); ++i)
+    lines.push_back(recordText(name, "", packed[i]) + (i + 1 == packed.size() ? "." : ""));
+  return lines;
+}
+
+// `count` lengths `length`, then `more`.
+std::vector<size_t> lengths(int count, size_t length, std::initializer_list<size_t> more) {
+  std::vector<size_t> all(static_cast<size_t>(count), length);
+  all.insert(all.end(), more);
+  return all;
+}
+
+// Section products: 2021 products of 475 characters (the longest a template line holds) and
+// one of 25 make 960,000.
+Description sectionProductCharacters(bool past) {
+  Description d = oneBlockModel();
+  d.files["big.tpl"] = {" <B(ode1),J(7)>"};
+  for (const std::string& line : longRecordLines("P", lengths(2021, 475, {past ? 26u : 25u})))
+    d.files["big.tpl"].push_back(line);
+  return d;
+}
+
+// Extension records: each takes the block's 35 characters on top of its own; 2000 of 480 make
+// 960,000; past it, one of 439 and one of 42 take the last one's place.
+Description extensionCharacters(bool past) {
+  Description d = oneBlockModel();
+  d.files["template.txt"] = {"0 '<NAME(t)>'"};
+  d.files["big.tpl"] = {" <B(ode1),J(7)>", " <P(x)>."};
+  constexpr size_t kInherited = 35;
+  const std::vector<size_t> own = past ? lengths(1999, 480 - kInherited, {439 - kInherited, 42 - kInherited})
+                                       : lengths(2000, 480 - kInherited, {});
+  for (const std::string& line : longRecordLines("E", own)) d.files["big.tpl"].push_back(line);
+  return d;
+}
+
 // Extension records: 10,000 in one group; the file ends where the constants group would begin.
 Description extensionRecords(bool past) {
   Description d = oneBlockModel();
@@ -224,6 +269,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BoundCase{"SectionProducts", sectionProducts, 24, ""},
                       BoundCase{"ExtensionRecords", extensionRecords, 24, ""},
                       BoundCase{"ConstantValues", constantValues, 24, ""},
+                      BoundCase{"SectionProductCharacters", sectionProductCharacters, 24, ""},
+                      BoundCase{"ExtensionCharacters", extensionCharacters, 24, ""},
                       BoundCase{"InitialValueRecords", initialValueRecords, 0, ""}),
     [](const ::testing::TestParamInfo<BoundCase>& info) { return std::string(info.param.name); });
 

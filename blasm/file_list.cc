@@ -41,7 +41,7 @@ void FileList::forEachFile(int unit, const std::function<void(const attrlist::Te
 
 namespace {
 
-// Puts into `names` the non-empty file names (blanks at both ends dropped) of the list
+// Puts into `names` the names (blanks at both ends dropped) of the non-empty items of the list
 // `attribute` of `record`, in the order the loop opens them. False when the loop ends at this
 // list before it opens any of its files; `names` is then empty.
 bool listNames(const attrlist::PackedList& record, std::string_view attribute, std::vector<std::string>& names) {
@@ -51,26 +51,24 @@ bool listNames(const attrlist::PackedList& record, std::string_view attribute, s
   const int32_t index = findAttribute(record, attribute, pos);
   if (index == 0) return false;
   std::string_view value = attributeValue(record, pos, index);
-  if (value.empty()) return false;
   // The loop's split ends the run at a list of more than 100 items, before any open.
   if (std::count(value.begin(), value.end(), ',') >= attrlist::kMaxItems) return false;
-  bool anyItem = false;
   for (;;) {
     const size_t comma = value.find(',');
     const std::string_view item = value.substr(0, comma);
-    anyItem = anyItem || !item.empty();
-    const std::string name(attrlist::trimBlanks(item));
-    if (!name.empty()) names.push_back(name);
+    if (!item.empty()) names.emplace_back(attrlist::trimBlanks(item));
     if (comma == std::string_view::npos) break;
     value.remove_prefix(comma + 1);
   }
-  return anyItem;
+  // An empty value, or one of empty items only, ends the run at its check.
+  return !names.empty();
 }
 
 }  // namespace
 
 std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& blocks, int32_t count,
-                                               std::initializer_list<std::string_view> attributes) {
+                                               std::initializer_list<std::string_view> attributes,
+                                               const EndsInFirstFile& endsInFirstFile) {
   std::unordered_set<std::string> seen, again;
   attrlist::PackedList record;
   std::vector<std::string> names;
@@ -78,9 +76,11 @@ std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& bloc
     blocks.fetch(k, record);
     for (std::string_view attribute : attributes) {
       const bool loopGoesOn = listNames(record, attribute, names);
+      const bool endsInFirst = loopGoesOn && endsInFirstFile && endsInFirstFile(k, attribute);
+      if (endsInFirst) names.resize(1);
       for (const std::string& name : names)
-        if (!seen.insert(name).second) again.insert(name);
-      if (!loopGoesOn) return again;
+        if (!name.empty() && !seen.insert(name).second) again.insert(name);
+      if (!loopGoesOn || endsInFirst) return again;
     }
   }
   return again;

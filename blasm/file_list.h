@@ -44,14 +44,20 @@ class FileList {
   ErrorExit noItem_;
 };
 
+/// Whether the block loop is bound to end inside the first file it opens of list `attribute` of
+/// block `k`, whatever the file holds.
+using EndsInFirstFile = std::function<bool(int32_t k, std::string_view attribute)>;
+
 /// The file names (blanks at both ends dropped) that the lists `attributes` of blocks 1 to
 /// `count` of `blocks` name more than once in all: each such file is read again. The blocks
 /// are walked in the loop's order, and the walk stops where the loop is bound to end before it
 /// opens any file of a list: the lookup of the attribute's name reaches a synonym list of more
 /// than 100 items, the block lacks the attribute, its value is empty, has more than 100 items or
-/// only empty ones. Files the loop never reaches are not counted, and the walk ends nothing.
+/// only empty ones; and after the first file of a list where `endsInFirstFile` says so. Files the
+/// loop never reaches are not counted, and the walk ends nothing.
 std::unordered_set<std::string> filesReadAgain(const attrlist::RecordStore& blocks, int32_t count,
-                                               std::initializer_list<std::string_view> attributes);
+                                               std::initializer_list<std::string_view> attributes,
+                                               const EndsInFirstFile& endsInFirstFile = {});
 
 }  // namespace blasm
 

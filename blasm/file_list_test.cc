@@ -34,9 +34,10 @@ std::string itemsList(const std::string& prefix, int count) {
 
 // A model whose name-synonym table starts with an entry of 101 names that no record uses.
 // Every name the records are written with has an entry after it, so parsing them and finding
-// MAP_ADRES (and STROKA) never reach that list; MOD_ADRES has none, so its lookup reaches the
-// list and ends the run. The blocks are set by each test.
-Description longListModel() {
+// MAP_ADRES (and STROKA) never reach that list; MOD_ADRES and Str have none unless `extra`
+// entries give them one, so their lookups reach the list and end the run. The blocks are set by
+// each test.
+Description longListModel(const std::vector<std::string>& extra = {}) {
   Description d = Description::example();
   d.files["namesyn.txt"] = {"0",
                             "no special characters",
@@ -46,8 +47,9 @@ Description longListModel() {
                             "'<SINONIM(STROKA)>'",
                             "'<SINONIM(GEN)>'",
                             "'<SINONIM(B)>'",
-                            "'<SINONIM(KIND)>'",
-                            "'<SINONIM(++++)>'"};
+                            "'<SINONIM(KIND)>'"};
+  for (const std::string& entry : extra) d.files["namesyn.txt"].push_back(entry);
+  d.files["namesyn.txt"].push_back("'<SINONIM(++++)>'");
   d.files["library.txt"] = {"'<B(ode1)>'", "'<B(++++)>'"};
   d.files["template.txt"] = {"0 '<KIND(gene)>'"};
   d.files["g.map"] = {"'<GEN(g1)>'", "'<GEN(g2)>'", "'<GEN(++++)>'"};
@@ -77,20 +79,23 @@ TEST(FilesReadAgain, EmptyMapAdresStopsAtItsCheckBeforeAnyLookupOfModAdres) {
   EXPECT_EQ(dir.read("genes.lst"), "");
 }
 
-// The loop reads the block's gene maps and ends at its MOD_ADRES lookup. `twice` names the map
-// twice in the block; `stream` gives it as a pipe, which the loop may read only once.
+// The loop reads the block's gene maps and ends at a lookup that reaches the long list: that of
+// MOD_ADRES after the maps, or, in a numbered block, that of Str at the first gene record. The
+// map "g.map" is a pipe where `pipe` says, which the loop may read only once.
 struct LookupEndCase {
   const char* name;
+  std::vector<std::string> extraEntries;
   std::vector<std::string> blocks;
   bool pipe;
-  int status;  // 43: the pipe is refused at its first open, the map is read twice in the block
+  int status;  // 43: the pipe is refused at its first open, the loop reads the map twice
+  std::vector<std::string> genes;  // the gene list's lines when the lookup ends the run (161)
 };
 
-class ModAdresLookupEnd : public ::testing::TestWithParam<LookupEndCase> {};
+class ListLookupEnd : public ::testing::TestWithParam<LookupEndCase> {};
 
-TEST_P(ModAdresLookupEnd, GeneMapsAreReadThenTheLookupEndsTheRun) {
+TEST_P(ListLookupEnd, GeneMapsAreReadThenTheLookupEndsTheRun) {
   const LookupEndCase& c = GetParam();
-  Description d = longListModel();
+  Description d = longListModel(c.extraEntries);
   d.files["blocks.txt"] = c.blocks;
   WorkDir dir;
   d.writeTo(dir);
@@ -110,22 +115,49 @@ TEST_P(ModAdresLookupEnd, GeneMapsAreReadThenTheLookupEndsTheRun) {
   EXPECT_EQ(r.status, 161);
   EXPECT_EQ(r.err, kCapacityLine);
   EXPECT_TRUE(endsWith(r.out, record8Echo() + joinLines(mapEcho("g.map")))) << r.out;
-  // The genes of the block are listed; the run ended before the closing line.
-  const std::string block = "NAME(b),MAP_ADRES(g.map)";
-  EXPECT_EQ(dir.read("genes.lst"),
-            fileLines({geneLine(block + ",GEN(g1),KIND(gene)"), geneLine(block + ",GEN(g2),KIND(gene)")}));
+  // The genes listed before the lookup stay; the run ended before the closing line.
+  EXPECT_EQ(dir.read("genes.lst"), fileLines(c.genes));
 }
 
+const std::string kModAdresEntry = "'<SINONIM(MOD_ADRES)>'";
+const std::string kBlockB = "NAME(b),MAP_ADRES(g.map)";
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ModAdresLookupEnd,
+    Cases, ListLookupEnd,
     ::testing::Values(
-        LookupEndCase{"OneBlock", {"'<NAME(b),MAP_ADRES(g.map)>'", "'<NAME(++++)>'"}, false, 161},
+        LookupEndCase{"ModAdres",
+                      {},
+                      {"'<NAME(b),MAP_ADRES(g.map)>'", "'<NAME(++++)>'"},
+                      false,
+                      161,
+                      {geneLine(kBlockB + ",GEN(g1),KIND(gene)"), geneLine(kBlockB + ",GEN(g2),KIND(gene)")}},
         // The second block is never reached: its naming the pipe again does not refuse it.
-        LookupEndCase{"PipeNamedByALaterBlock",
+        LookupEndCase{"ModAdresWithThePipeNamedByALaterBlock",
+                      {},
                       {"'<NAME(b),MAP_ADRES(g.map)>'", "'<NAME(c),MAP(g.map)>'", "'<NAME(++++)>'"},
                       true,
-                      161},
-        LookupEndCase{"PipeNamedTwiceByTheBlock", {"'<NAME(b),MAP_ADRES(g.map,g.map)>'", "'<NAME(++++)>'"}, true, 43}),
+                      161,
+                      {geneLine(kBlockB + ",GEN(g1),KIND(gene)"), geneLine(kBlockB + ",GEN(g2),KIND(gene)")}},
+        LookupEndCase{"ModAdresWithThePipeNamedTwiceByTheBlock",
+                      {},
+                      {"'<NAME(b),MAP_ADRES(g.map,g.map)>'", "'<NAME(++++)>'"},
+                      true,
+                      43,
+                      {}},
+        // The first gene record ends the run: the second item of the list is never opened.
+        LookupEndCase{"StrOfANumberedBlock",
+                      {kModAdresEntry},
+                      {"'<NAME(b),STROKA(+),MAP_ADRES(g.map,g.map)>'", "'<NAME(c),MAP(g.map)>'", "'<NAME(++++)>'"},
+                      true,
+                      161,
+                      {}},
+        // Str is looked up in numbered blocks only: this block reads the map twice.
+        LookupEndCase{"StrNotLookedUpInAnUnnumberedBlock",
+                      {kModAdresEntry},
+                      {"'<NAME(b),MAP_ADRES(g.map,g.map)>'", "'<NAME(++++)>'"},
+                      true,
+                      43,
+                      {}}),
     [](const ::testing::TestParamInfo<LookupEndCase>& info) { return std::string(info.param.name); });
 
 // A block at which the loop ends before it opens any file of the failing list. map2.txt, a
