@@ -313,23 +313,24 @@ TEST(InputLists, AMarkerFileFromAPipeIsReadOnce) {
   d.writeTo(regular);
   const RunResult plain = regular.runBlasm();
   ASSERT_EQ(plain.status, 0) << plain.err;
+  using tools::testing::Arrival;
   struct Case {
     const char* what;
     std::string stream;
-    int writerAfterMs;
+    Arrival writer;
     int status;
   };
   const std::string full = joinLines(d.files.at("marker.txt"));
   const Case cases[] = {
-      {"the whole marker file", full, 0, 0},
-      {"the whole marker file from a writer that comes late", full, 300, 0},
-      {"a stream that ends before the model time", full.substr(0, full.find("time")), 0, 24},
+      {"the whole marker file", full, Arrival::kAtOnce, 0},
+      {"the whole marker file from a writer that comes late", full, Arrival::kLate, 0},
+      {"a stream that ends before the model time", full.substr(0, full.find("time")), Arrival::kAtOnce, 24},
   };
   for (const Case& c : cases) {
     WorkDir dir;
     d.writeTo(dir);
     bool timedOut = false;
-    const RunResult r = dir.runBlasmReadingFromPipe("marker.txt", c.stream, c.writerAfterMs, &timedOut);
+    const RunResult r = dir.runBlasmReadingFromPipe("marker.txt", c.stream, c.writer, &timedOut);
     ASSERT_FALSE(timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
     EXPECT_EQ(r.status, c.status) << c.what << r.err;
     if (c.status == 0) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
+#include "process_waits.h"
 #include "testing/test_support.h"
 
 namespace ctlp {
@@ -85,15 +88,27 @@ TEST(RunProgramTest, MissingProgramReturnsAndIsReported) {
   ::setenv("PATH", old_path.c_str(), 1);
 }
 
+// The run returns once the child has ended. The child ends only after a gate opens, and the gate
+// opens only once this process waits for a child: a run that did not wait would return before
+// the child wrote its file.
 TEST(RunProgramTest, WaitsForTheChild) {
   ScopedWorkDir dir;
-  WriteScript("slow", "sleep 0.3; echo done > done.txt");
+  ASSERT_EQ(::mkfifo("gate", 0600), 0);
+  WriteScript("slow", "cat gate; echo done > done.txt");
+  const pid_t self = ::getpid();
+  const pid_t opener = ::fork();
+  ASSERT_GE(opener, 0);
+  if (opener == 0) {
+    while (!tools::testing::waitsForAChild(self)) tools::testing::pauseBetweenLooks();
+    ::close(::open("gate", O_WRONLY));
+    ::_exit(0);
+  }
   PosixPlatform platform;
-  auto start = std::chrono::steady_clock::now();
   platform.RunProgram("./slow");
-  auto elapsed = std::chrono::steady_clock::now() - start;
   EXPECT_EQ(ReadFile("done.txt"), "done\n");
-  EXPECT_GE(elapsed, std::chrono::milliseconds(250));
+  int status = 0;
+  ASSERT_EQ(::waitpid(opener, &status, 0), opener);  // a run that did not wait: the child ends now
+  EXPECT_EQ(status, 0);
 }
 
 TEST(RunProgramTest, ChildGetsNoArgumentsAndTheWorkingDirectory) {

@@ -77,12 +77,16 @@ TEST(RandomSourceTest, SeedClockSeedsTheSource) {
     Lcg15Source other(43);
     EXPECT_EQ(CurrentRandomSource().Next15(), other.Next15());
   }
-  // Outside the scope the seed is the current time in seconds again.
-  Lcg15Source by_time(static_cast<std::uint32_t>(std::time(nullptr)));
+  // Outside the scope the seed is the current time in seconds again: one of the seconds the
+  // seeding took, however many seconds a busy machine let pass meanwhile.
+  const std::time_t before = std::time(nullptr);
   SeedFromClock();
-  Lcg15Source by_time_after(static_cast<std::uint32_t>(std::time(nullptr)));
+  const std::time_t after = std::time(nullptr);
   const int draw = CurrentRandomSource().Next15();
-  EXPECT_TRUE(draw == by_time.Next15() || draw == by_time_after.Next15());
+  bool seeded_by_a_second_of_the_call = false;
+  for (std::time_t second = before; second <= after; ++second)
+    seeded_by_a_second_of_the_call |= draw == Lcg15Source(static_cast<std::uint32_t>(second)).Next15();
+  EXPECT_TRUE(seeded_by_a_second_of_the_call);
 }
 
 TEST(RandomSourceTest, GaussDrawsAPairAndReturnsTheSecondFirst) {

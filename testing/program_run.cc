@@ -1,12 +1,16 @@
 #include "program_run.h"
 
+#include "process_waits.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -103,63 +106,35 @@ void setLimit(int resource, long long value) {
   setrlimit(resource, &rl);
 }
 
-// The kernel's wait channel of a process that opens a named pipe and waits for the other end.
-bool waitsInPipeOpen(const std::string& procDir) {
-  std::ifstream wchan(procDir + "/wchan");
-  std::string where;
-  return std::getline(wchan, where) && where == "wait_for_partner";
+// Opens the pipe at `path` for `side` without waiting, then makes its reads or writes wait as
+// usual. Fails (-1) while no process holds the other end or waits in its open.
+int openWithoutWaiting(const std::string& path, PipeSide side) {
+  const int fd = open(path.c_str(), (side == PipeSide::kReading ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
-// True when a process other than this one holds `pipe` open for reading (through `procDir`'s
-// descriptors).
-bool readsPipe(const std::string& procDir, const struct stat& pipe) {
-  DIR* fds = opendir((procDir + "/fd").c_str());
-  if (fds == nullptr) return false;  // gone, or another user's
-  bool reads = false;
-  while (dirent* f = readdir(fds)) {
-    struct stat st;
-    const std::string fd = f->d_name;
-    if (fd == "." || fd == ".." || stat((procDir + "/fd/" + fd).c_str(), &st) != 0) continue;
-    if (st.st_dev != pipe.st_dev || st.st_ino != pipe.st_ino) continue;
-    std::ifstream info(procDir + "/fdinfo/" + fd);
-    std::string key;
-    unsigned long flags = O_WRONLY;
-    while (info >> key && key != "flags:") info.ignore(256, '\n');
-    info >> std::oct >> flags;
-    if ((flags & O_ACCMODE) != O_WRONLY) reads = true;
-  }
-  closedir(fds);
-  return reads;
-}
-
-// True when the process sleeps.
-bool sleeps(const std::string& procDir) {
-  std::ifstream statFile(procDir + "/stat");
-  const std::string line((std::istreambuf_iterator<char>(statFile)), std::istreambuf_iterator<char>());
-  const size_t close = line.rfind(')');  // the state follows the command name in parentheses
-  return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
-}
-
-// True when a reader of `pipe` may wait for a writer: the processes that hold it open for reading
-// sleep (at their first read), or, with none holding it, a process waits in the open of a pipe,
-// which may be this one.
-bool readerMayWait(const struct stat& pipe) {
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return true;  // no way to tell: come now
-  bool held = false, heldBySleeper = true, someoneInOpen = false;
-  while (dirent* e = readdir(proc)) {
-    const std::string pid = e->d_name;
-    if (pid.find_first_not_of("0123456789") != std::string::npos || std::stol(pid) == getpid()) continue;
-    const std::string base = "/proc/" + pid;
-    if (readsPipe(base, pipe)) {
-      held = true;
-      heldBySleeper = heldBySleeper && sleeps(base);
-    } else if (!someoneInOpen) {
-      someoneInOpen = waitsInPipeOpen(base);
+// In a late writer: opens the pipe for writing once a reader waits on it.
+int openWhenAReaderWaits(const std::string& path) {
+  for (;;) {
+    // The open cannot fail while the reader waits; should the reader have gone meanwhile, look again.
+    if (waitsOnPipe(path, PipeSide::kReading)) {
+      const int fd = openWithoutWaiting(path, PipeSide::kWriting);
+      if (fd >= 0) return fd;
     }
+    pauseBetweenLooks();
   }
-  closedir(proc);
-  return held ? heldBySleeper : someoneInOpen;
+}
+
+// In a late reader: opens the pipe for reading once a writer waits on it, or once a byte on
+// `ended` tells that the program has ended without waiting.
+int openWhenAWriterWaits(const std::string& path, int ended) {
+  for (;;) {
+    if (waitsOnPipe(path, PipeSide::kWriting)) break;
+    pollfd p = {ended, POLLIN, 0};
+    if (poll(&p, 1, kMillisecondsBetweenLooks) > 0) break;
+  }
+  return openWithoutWaiting(path, PipeSide::kReading);
 }
 
 // Ends a pipe helper process that is still there, and reaps it. Not yet reaped, its id is still
@@ -272,24 +247,13 @@ RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLi
   return r;
 }
 
-FifoWriter::FifoWriter(const std::string& path, std::string content, int startAfterMs) {
+FifoWriter::FifoWriter(const std::string& path, std::string content, Arrival arrival) {
   if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
-    int fd = -1;
-    if (startAfterMs == 0) {
-      fd = open(path.c_str(), O_WRONLY);  // waits for the reader
-    } else {
-      // A writer that comes late comes after the reader waits for it, however slowly a loaded
-      // machine lets the reader get there.
-      usleep(static_cast<useconds_t>(startAfterMs) * 1000);
-      struct stat pipeStat;
-      if (stat(path.c_str(), &pipeStat) != 0) _exit(126);
-      // The open without waiting fails (ENXIO) while no reader holds the pipe or waits in its open.
-      while (!readerMayWait(pipeStat) || (fd = open(path.c_str(), O_WRONLY | O_NONBLOCK)) < 0) usleep(20000);
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    }
+    const int fd = arrival == Arrival::kAtOnce ? open(path.c_str(), O_WRONLY)  // waits for the reader
+                                               : openWhenAReaderWaits(path);
     if (fd < 0) _exit(126);
     size_t done = 0;
     while (done < content.size()) {
@@ -304,31 +268,37 @@ FifoWriter::FifoWriter(const std::string& path, std::string content, int startAf
 
 bool FifoWriter::wroteAll(int waitSeconds) {
   if (pid_ <= 0) return false;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitSeconds);
-  int status = 0;
-  for (;;) {
-    const pid_t ended = waitpid(pid_, &status, WNOHANG);
-    if (ended == pid_) break;
-    if (ended < 0 && errno != EINTR) return false;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    usleep(10000);
+  // A descriptor of the writer process becomes readable when the process ends.
+  const int ends = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
+  if (ends >= 0) {
+    pollfd p = {ends, POLLIN, 0};
+    int ready;
+    while ((ready = poll(&p, 1, waitSeconds * 1000)) < 0 && errno == EINTR) {
+    }
+    close(ends);
+    if (ready == 0) return false;
   }
+  int status = 0;
+  while (waitpid(pid_, &status, 0) < 0)
+    if (errno != EINTR) return false;
   pid_ = -1;  // reaped: the destructor has nothing left to end
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 FifoWriter::~FifoWriter() { endHelper(pid_); }
 
-FifoReader::FifoReader(const std::string& path, int startAfterMs) : path_(path) {
+FifoReader::FifoReader(const std::string& path, Arrival arrival) : path_(path) {
   if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
-  int channel[2];
-  if (pipe2(channel, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  int channel[2], ended[2];  // a socket for the end, so that telling a reader gone costs no SIGPIPE
+  if (pipe2(channel, O_CLOEXEC) != 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ended) != 0)
+    throw std::runtime_error("pipe failed");
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
   if (pid_ == 0) {
     close(channel[0]);
-    if (startAfterMs > 0) usleep(static_cast<useconds_t>(startAfterMs) * 1000);
-    const int fd = open(path.c_str(), O_RDONLY);  // waits for a writer
+    close(ended[1]);
+    const int fd = arrival == Arrival::kAtOnce ? open(path.c_str(), O_RDONLY)  // waits for a writer
+                                               : openWhenAWriterWaits(path, ended[0]);
     if (fd < 0) _exit(126);
     // Held whole and sent once the pipe has ended, so that the reader never waits on the test
     // while the program waits on the reader.
@@ -347,10 +317,20 @@ FifoReader::FifoReader(const std::string& path, int startAfterMs) : path_(path) 
     _exit(0);
   }
   close(channel[1]);
+  close(ended[0]);
   fromReader_ = channel[0];
+  programEnded_ = ended[1];
 }
 
 std::string FifoReader::received() {
+  if (programEnded_ >= 0) {
+    // A byte, not the end of the channel: a helper forked since holds a copy of this end. A
+    // reader that has read the pipe to its end has gone and needs no telling.
+    const char ended = 1;
+    send(programEnded_, &ended, 1, MSG_NOSIGNAL);
+    close(programEnded_);
+    programEnded_ = -1;
+  }
   std::string content;
   char buf[65536];
   using Clock = std::chrono::steady_clock;
@@ -375,13 +355,14 @@ std::string FifoReader::received() {
 
 FifoReader::~FifoReader() {
   if (fromReader_ >= 0) close(fromReader_);
+  if (programEnded_ >= 0) close(programEnded_);
   endHelper(pid_);
 }
 
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
-                             const std::string& content, int writerAfterMs) {
+                             const std::string& content, Arrival writer) {
   unlink(dir.pathOf(name).c_str());
-  FifoWriter writer(dir.pathOf(name), content, writerAfterMs);
+  FifoWriter pipeWriter(dir.pathOf(name), content, writer);
   RunLimits limits;
   limits.timeoutSeconds = kRunWaitSeconds;
   return runProgram(program, dir, limits);

@@ -53,33 +53,42 @@ bool endedByCpuLimit(int signal, double usedSeconds, int cpuSeconds);
 /// CPU time, in seconds, that a finished child's resource usage records.
 double cpuSecondsOf(const struct rusage& usage);
 
+/// When a pipe helper takes up its end of a named pipe.
+enum class Arrival {
+  kAtOnce,  ///< at once: it waits in its open of the pipe for the program
+  kLate,    ///< only once the program waits for it: blocked in its open of the pipe, or in a read
+            ///< or write of it (however long a busy machine takes to get the program there)
+};
+
 /// A named pipe in a working directory and a writer process that opens the pipe, writes
-/// `content` and closes it. With `startAfterMs` 0 it opens the pipe at once, waiting for a reader;
-/// otherwise it comes late: `startAfterMs` milliseconds after it starts and not before a reader
-/// waits for it (asleep at its read of the pipe, or in its open), however long the reader takes to
-/// get there on a busy machine. The writer is killed, if still there, when the object goes, so
-/// that a program that never opened the pipe leaves nothing behind.
+/// `content` and closes it. A writer that comes late comes to a reader that waits for it, never
+/// to one that only holds the pipe, so that a program that does not wait for a writer reads
+/// nothing. The writer is killed, if still there, when the object goes, so that a program that
+/// never opened the pipe leaves nothing behind.
 class FifoWriter {
  public:
-  FifoWriter(const std::string& path, std::string content, int startAfterMs = 0);
+  FifoWriter(const std::string& path, std::string content, Arrival arrival = Arrival::kAtOnce);
   ~FifoWriter();
   FifoWriter(const FifoWriter&) = delete;
   FifoWriter& operator=(const FifoWriter&) = delete;
   /// Waits at most `waitSeconds` for the writer to end; true when it wrote all of `content` and
   /// closed the pipe (a reader that closed the pipe early ends it with SIGPIPE).
   bool wroteAll(int waitSeconds);
+  /// The writer process, for a test that watches it.
+  int pid() const { return pid_; }
 
  private:
   int pid_ = -1;
 };
 
-/// A named pipe in a working directory and a reader process that, `startAfterMs` milliseconds
-/// after it starts, opens the pipe (waiting for a writer) and reads it to its end. Start the
-/// program that writes the pipe after making the reader; the reader is killed, if still there,
-/// when the object goes.
+/// A named pipe in a working directory and a reader process that opens the pipe and reads it to
+/// its end; late, it opens the pipe once a program waits to write it, or once the program has
+/// ended without waiting (then it reads what the pipe still holds: nothing). Start the program
+/// that writes the pipe after making the reader; the reader is killed, if still there, when the
+/// object goes.
 class FifoReader {
  public:
-  FifoReader(const std::string& path, int startAfterMs);
+  FifoReader(const std::string& path, Arrival arrival = Arrival::kAtOnce);
   ~FifoReader();
   FifoReader(const FifoReader&) = delete;
   FifoReader& operator=(const FifoReader&) = delete;
@@ -87,11 +96,14 @@ class FifoReader {
   /// Everything the reader read; call it once the writing program has ended. A reader still
   /// waiting for a writer then (the program never wrote to the pipe) has read nothing.
   std::string received();
+  /// The reader process, for a test that watches it.
+  int pid() const { return pid_; }
 
  private:
   std::string path_;
   int pid_ = -1;
-  int fromReader_ = -1;  // what the reader read, sent once the pipe has ended
+  int fromReader_ = -1;    // what the reader read, sent once the pipe has ended
+  int programEnded_ = -1;  // a byte here tells a late reader that no writer will wait any more
 };
 
 /// A fresh working directory, removed with everything in it when the object goes.
@@ -119,11 +131,11 @@ class WorkDir {
 /// Runs `program` (an absolute path) with no arguments in `dir`, standard input empty (or closed).
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits = {});
 
-/// Runs `program` in `dir` with its input `name` a named pipe that a writer fills with `content`
-/// (coming late as `FifoWriter` does when `writerAfterMs` is above 0) and then closes; a run still
-/// going after `kRunWaitSeconds`, or past its CPU time, is killed and reported as timed out.
+/// Runs `program` in `dir` with its input `name` a named pipe that a writer, arriving as
+/// `writer` says, fills with `content` and then closes; a run still going after
+/// `kRunWaitSeconds`, or past its CPU time, is killed and reported as timed out.
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
-                             const std::string& content, int writerAfterMs = 0);
+                             const std::string& content, Arrival writer = Arrival::kAtOnce);
 
 /// What stands at an input's name in `runReadingFromStream`: a named pipe that a writer fills
 /// and closes, or a link to a device (empty, or a stream of zero bytes that never ends).

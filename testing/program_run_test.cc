@@ -1,16 +1,21 @@
 // The expected console layout the end-to-end tests derive their echo lines from.
 #include "program_run.h"
 
+#include "process_waits.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace tools::testing {
@@ -169,44 +174,149 @@ TEST(RunLimits, TheWallClockLimitEndsWhatTheRunStarted) {
   EXPECT_FALSE(r.outOfCpuTime);
 }
 
-// A writer that comes late opens the pipe only once a reader has opened it and waits at its read,
-// however long the reader takes to come (here 1.5 s after the writer's own delay of 50 ms) and
-// to get from its open to its read (here a third of a second of computing). The reader first
-// finds no writer, then the whole content.
+// The number of times process `pid` has gone to sleep of its own accord.
+long sleepsOf(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string key; status >> key;) {
+    long count = 0;
+    if (key == "voluntary_ctxt_switches:" && status >> count) return count;
+  }
+  return -1;  // gone
+}
+
+// Waits until the pipe helper `pid` has looked at the other processes at least once from start
+// to end since now: it sleeps between two looks, so two more sleeps take in one whole look.
+// Answers early when the helper has gone: it came.
+void waitForAWholeLook(pid_t pid) {
+  const long before = sleepsOf(pid);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunWaitSeconds);
+  for (long now = before; now >= 0 && now < before + 2 && std::chrono::steady_clock::now() < giveUp;
+       now = sleepsOf(pid)) {
+    pauseBetweenLooks();
+  }
+}
+
+// A child process that runs `steps` and ends with their status; killed, if still there, when the
+// object goes.
+class Child {
+ public:
+  explicit Child(const std::function<int()>& steps) {
+    pid_ = fork();
+    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ == 0) _exit(steps());
+  }
+  ~Child() {
+    if (pid_ > 0) kill(pid_, SIGKILL);
+    status();
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  /// Waits until the child sleeps in an open (of a pipe, for the other end).
+  bool waitsInAnOpen() const {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunWaitSeconds);
+    while (std::chrono::steady_clock::now() < giveUp) {
+      const std::optional<BlockedCall> call = blockedCallOf(pid_, pid_);
+      if (call.has_value() && call->number == SYS_openat) return true;
+      pauseBetweenLooks();
+    }
+    return false;
+  }
+  /// The child's exit status, once it has ended; -1 after a signal.
+  int status() {
+    if (pid_ > 0) {
+      while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+      }
+      pid_ = -1;
+    }
+    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+// Opens the pipe `path` for `flags` and reads it to its end.
+std::string readWhole(const std::string& path, int flags) {
+  const int fd = open(path.c_str(), flags);
+  std::string got;
+  char buf[64];
+  for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
+  if (fd >= 0) close(fd);
+  return got;
+}
+
+// A writer that comes late comes to a reader that waits for it, never to one that only holds the
+// pipe: here the reader holds the pipe without waiting on it while it waits in the open of another
+// pipe, for as long as the writer takes to look at it once whole; its read then finds no writer.
+// Then it waits in its open of the pipe, and the writer comes with the whole content.
 TEST(FifoWriter, ALateWriterComesAfterTheReaderWaits) {
   WorkDir dir;
-  const std::string path = dir.pathOf("pipe");
-  FifoWriter writer(path, "content", 50);
-  usleep(1500 * 1000);
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-  ASSERT_GE(fd, 0);
-  for (const auto busy = std::chrono::steady_clock::now(); secondsSince(busy) < 0.3;) {
+  const std::string path = dir.pathOf("pipe"), gate = dir.pathOf("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  FifoWriter writer(path, "content", Arrival::kLate);
+  Child reader([&] {
+    const int held = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    close(open(gate.c_str(), O_RDONLY));
+    char c;
+    if (read(held, &c, 1) != 0) return 1;  // the writer came to a reader that did not wait
+    close(held);
+    return readWhole(path, O_RDONLY) == "content" ? 0 : 2;
+  });
+  ASSERT_TRUE(reader.waitsInAnOpen());
+  waitForAWholeLook(writer.pid());
+  close(open(gate.c_str(), O_WRONLY));
+  EXPECT_EQ(reader.status(), 0) << "1: the writer came before the reader waited; 2: other content";
+  EXPECT_TRUE(writer.wroteAll(kRunWaitSeconds));
+}
+
+// A reader that comes late comes to a writer that waits for it: not to one that holds the pipe
+// for reading and writing and writes without waiting (what it wrote goes with it), and once the
+// writing program has ended it reads what the pipe holds, nothing. It comes to a writer that
+// waits in its open, and reads all it writes.
+TEST(FifoReader, ALateReaderComesAfterTheWriterWaits) {
+  WorkDir dir;
+  const std::string gate = dir.pathOf("gate");
+  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+  {
+    const std::string path = dir.pathOf("unwaited");
+    FifoReader reader(path, Arrival::kLate);
+    Child writer([&] {
+      const int held = open(path.c_str(), O_RDWR);
+      if (write(held, "lost", 4) != 4) return 1;
+      close(open(gate.c_str(), O_RDONLY));
+      return 0;
+    });
+    ASSERT_TRUE(writer.waitsInAnOpen());
+    waitForAWholeLook(reader.pid());
+    close(open(gate.c_str(), O_WRONLY));
+    EXPECT_EQ(writer.status(), 0);
+    EXPECT_EQ(reader.received(), "") << "the reader came to a writer that did not wait";
   }
-  char buf[64];
-  const ssize_t first = read(fd, buf, sizeof buf);
-  EXPECT_EQ(first, 0) << "the writer came before the reader waited";
-  std::string got(buf, static_cast<size_t>(std::max<ssize_t>(first, 0)));
-  // Wait at the read, as a reader of a pipe does; the writer comes now.
-  pollfd p = {fd, POLLIN, 0};
-  const auto start = std::chrono::steady_clock::now();
-  while (got.size() < 7 && secondsSince(start) < kRunWaitSeconds) {
-    ASSERT_GE(poll(&p, 1, 1000), 0);
-    const ssize_t n = read(fd, buf, sizeof buf);
-    if (n > 0) got.append(buf, static_cast<size_t>(n));
+  {
+    const std::string path = dir.pathOf("waited");
+    FifoReader reader(path, Arrival::kLate);
+    Child writer([&] {
+      const int fd = open(path.c_str(), O_WRONLY);
+      return fd >= 0 && write(fd, "content", 7) == 7 ? 0 : 1;
+    });
+    EXPECT_EQ(writer.status(), 0);
+    EXPECT_EQ(reader.received(), "content");
   }
-  close(fd);
-  EXPECT_EQ(got, "content");
 }
 
 // The pipe runners give the run the generous wait limit: a program that never opens its pipe
-// (and never ends) is ended by it, reported as timed out; one that reads the pipe ends as usual.
+// (and never ends) is ended by it, reported as timed out; one that reads the pipe ends as usual,
+// whether its writer waits for it or comes to it late.
 TEST(RunReadingFromPipe, ReadsTheContentAWriterSends) {
-  for (int after : {0, 300}) {
+  for (Arrival arrival : {Arrival::kAtOnce, Arrival::kLate}) {
+    const int late = arrival == Arrival::kLate;
     WorkDir dir;
-    const RunResult r = runReadingFromPipe(script(dir, "cat.sh", "exec cat in\n"), dir, "in", "one\ntwo\n", after);
-    EXPECT_FALSE(r.timedOut) << after;
-    EXPECT_EQ(r.exitStatus, 0) << after;
-    EXPECT_EQ(r.out, "one\ntwo\n") << after;
+    const RunResult r = runReadingFromPipe(script(dir, "cat.sh", "exec cat in\n"), dir, "in", "one\ntwo\n", arrival);
+    EXPECT_FALSE(r.timedOut) << late;
+    EXPECT_EQ(r.exitStatus, 0) << late;
+    EXPECT_EQ(r.out, "one\ntwo\n") << late;
   }
 }
 

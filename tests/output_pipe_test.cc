@@ -1,6 +1,6 @@
 // An output that already exists as a named pipe is written to the pipe's reader: each program of
-// the road, run on the bundled example with one of its outputs a pipe whose reader comes after
-// the program has started, must hand the reader every byte it writes to a regular file in the
+// the road, run on the bundled example with one of its outputs a pipe whose reader comes once
+// the program waits for it, must hand the reader every byte it writes to a regular file in the
 // same run, and end as that run ends. An output the program must read back and replace (the
 // constants file of cofill and mezur) is refused at its open instead, and the pipe is left alone.
 #include <gtest/gtest.h>
@@ -106,7 +106,7 @@ TEST(OutputPipe, AnOutputThatIsAPipeIsWrittenToItsReader) {
     WorkDir piped;
     c.prepare(piped);
     ASSERT_EQ(unlink(piped.pathOf(c.output).c_str()) == 0 || errno == ENOENT, true) << what;
-    FifoReader reader(piped.pathOf(c.output), 300);
+    FifoReader reader(piped.pathOf(c.output), tools::testing::Arrival::kLate);
     tools::testing::RunLimits limits;
     limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a program waiting on a pipe it holds itself
     const RunResult got = tools::testing::runProgram(program(c.program), piped, limits);

@@ -34,10 +34,9 @@ RunResult fromRun(const tools::testing::RunResult& run) {
 
 RunResult WorkDir::runBlasm() const { return fromRun(tools::testing::runProgram(BLASM_BINARY, dir_)); }
 
-RunResult WorkDir::runBlasmReadingFromPipe(const std::string& name, const std::string& content, int writerAfterMs,
-                                           bool* timedOut) const {
-  const tools::testing::RunResult run =
-      tools::testing::runReadingFromPipe(BLASM_BINARY, dir_, name, content, writerAfterMs);
+RunResult WorkDir::runBlasmReadingFromPipe(const std::string& name, const std::string& content,
+                                           tools::testing::Arrival writer, bool* timedOut) const {
+  const tools::testing::RunResult run = tools::testing::runReadingFromPipe(BLASM_BINARY, dir_, name, content, writer);
   *timedOut = run.timedOut;
   return fromRun(run);
 }

@@ -32,11 +32,10 @@ class WorkDir {
   bool exists(const std::string& name) const;
   /// Runs the built `blasm` program in this directory.
   RunResult runBlasm() const;
-  /// Runs `blasm` with the file `name` a named pipe that a writer fills with `content` (opening
-  /// it `writerAfterMs` milliseconds after the start) and closes; `timedOut` when it had to be
-  /// killed.
-  RunResult runBlasmReadingFromPipe(const std::string& name, const std::string& content, int writerAfterMs,
-                                    bool* timedOut) const;
+  /// Runs `blasm` with the file `name` a named pipe that a writer, arriving as `writer` says,
+  /// fills with `content` and closes; `timedOut` when it had to be killed.
+  RunResult runBlasmReadingFromPipe(const std::string& name, const std::string& content,
+                                    tools::testing::Arrival writer, bool* timedOut) const;
   /// Runs `blasm` with the file `name` replaced by `stream` (a pipe filled with `content`);
   /// `timedOut` when it had to be killed.
   RunResult runBlasmReadingFromStream(const std::string& name, tools::testing::Stream stream,

@@ -156,22 +156,23 @@ TEST(CofillRun, AnOverrideFileFromAPipeIsReadToItsEndMarker) {
   WorkDir regular;
   writeFixture(regular);
   ASSERT_EQ(tools::testing::runProgram(cofillPath(), regular).exitStatus, 0);
+  using tools::testing::Arrival;
   struct Case {
     const char* what;
     std::string stream;
-    int writerAfterMs;
+    Arrival writer;
     int status;
   };
   const std::string full = kOverrides;
   const Case cases[] = {
-      {"every override record", full, 0, 0},
-      {"every override record from a writer that comes late", full, 300, 0},
-      {"a stream that ends before the end-marker record", full.substr(0, full.find("50.0")), 0, 24},
+      {"every override record", full, Arrival::kAtOnce, 0},
+      {"every override record from a writer that comes late", full, Arrival::kLate, 0},
+      {"a stream that ends before the end-marker record", full.substr(0, full.find("50.0")), Arrival::kAtOnce, 24},
   };
   for (const Case& c : cases) {
     WorkDir dir;
     writeFixture(dir);
-    RunResult r = tools::testing::runReadingFromPipe(cofillPath(), dir, "over.dat", c.stream, c.writerAfterMs);
+    RunResult r = tools::testing::runReadingFromPipe(cofillPath(), dir, "over.dat", c.stream, c.writer);
     ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
     EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
     if (c.status == 0) {

@@ -257,22 +257,23 @@ TEST(MezurRun, AStructureFromAPipeIsReadToItsEnd) {
   WorkDir regular;
   writeFixture(regular);
   ASSERT_EQ(tools::testing::runProgram(mezurPath(), regular).exitStatus, 0);
+  using tools::testing::Arrival;
   struct Case {
     const char* what;
     std::string stream;
-    int writerAfterMs;
+    Arrival writer;
     int status;
   };
   const std::string full = kStructure;
   const Case cases[] = {
-      {"the whole structure", full, 0, 0},
-      {"the whole structure from a writer that comes late", full, 300, 0},
-      {"a stream that ends before the constant pointers", full.substr(0, full.find("KPC")), 0, 24},
+      {"the whole structure", full, Arrival::kAtOnce, 0},
+      {"the whole structure from a writer that comes late", full, Arrival::kLate, 0},
+      {"a stream that ends before the constant pointers", full.substr(0, full.find("KPC")), Arrival::kAtOnce, 24},
   };
   for (const Case& c : cases) {
     WorkDir dir;
     writeFixture(dir);
-    RunResult r = tools::testing::runReadingFromPipe(mezurPath(), dir, "struct.dat", c.stream, c.writerAfterMs);
+    RunResult r = tools::testing::runReadingFromPipe(mezurPath(), dir, "struct.dat", c.stream, c.writer);
     ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
     EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
     if (c.status == 0) {

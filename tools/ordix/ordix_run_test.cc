@@ -152,22 +152,23 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
 }
 
 TEST(OrdixRun, AColumnPatternFromAPipeIsReadToItsEnd) {
+  using tools::testing::Arrival;
   struct Case {
     const char* what;
     std::string stream;
-    int writerAfterMs;  // the writer opens the pipe after ordix or before
+    Arrival writer;  // the writer waits for ordix, or ordix waits for the writer
     int status;
   };
   const std::string full = kColumns;
   const Case cases[] = {
-      {"the whole pattern", full, 0, 0},
-      {"the whole pattern from a writer that comes late", full, 300, 0},
-      {"a stream that ends after part 2", full.substr(0, full.find("POINTERS")), 0, 24},
+      {"the whole pattern", full, Arrival::kAtOnce, 0},
+      {"the whole pattern from a writer that comes late", full, Arrival::kLate, 0},
+      {"a stream that ends after part 2", full.substr(0, full.find("POINTERS")), Arrival::kAtOnce, 24},
   };
   for (const Case& c : cases) {
     WorkDir dir;
     writeFixture(dir);
-    RunResult r = tools::testing::runReadingFromPipe(ordixPath(), dir, "cols.dat", c.stream, c.writerAfterMs);
+    RunResult r = tools::testing::runReadingFromPipe(ordixPath(), dir, "cols.dat", c.stream, c.writer);
     ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
     EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
     if (c.status == 0) {
