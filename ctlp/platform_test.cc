@@ -1,17 +1,19 @@
 #include "platform.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 
 #include "process_waits.h"
+#include "program_run.h"
 #include "testing/test_support.h"
 
 namespace ctlp {
@@ -99,16 +101,20 @@ TEST(RunProgramTest, WaitsForTheChild) {
   const pid_t opener = ::fork();
   ASSERT_GE(opener, 0);
   if (opener == 0) {
-    while (!tools::testing::waitsForAChild(self)) tools::testing::pauseBetweenLooks();
+    // Minutes without a wait to be seen: the run waits some other way; open the gate all the same.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(tools::testing::kRunWaitSeconds);
+    bool seen = false;
+    while (!(seen = tools::testing::waitsForAChild(self)) && std::chrono::steady_clock::now() < giveUp)
+      tools::testing::pauseBetweenLooks();
     ::close(::open("gate", O_WRONLY));
-    ::_exit(0);
+    ::_exit(seen ? 0 : 1);
   }
   PosixPlatform platform;
   platform.RunProgram("./slow");
   EXPECT_EQ(ReadFile("done.txt"), "done\n");
   int status = 0;
   ASSERT_EQ(::waitpid(opener, &status, 0), opener);  // a run that did not wait: the child ends now
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(status, 0) << "the run was never seen waiting for its child";
 }
 
 TEST(RunProgramTest, ChildGetsNoArgumentsAndTheWorkingDirectory) {

@@ -174,14 +174,15 @@ TEST(RunLimits, TheWallClockLimitEndsWhatTheRunStarted) {
   EXPECT_FALSE(r.outOfCpuTime);
 }
 
-// The number of times process `pid` has gone to sleep of its own accord.
+// The number of times process `pid` has gone to sleep of its own accord; -1 once it has ended.
 long sleepsOf(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string key; status >> key;) {
+  for (std::string key, value; status >> key;) {
     long count = 0;
+    if (key == "State:" && status >> value && value == "Z") return -1;  // ended, not yet reaped
     if (key == "voluntary_ctxt_switches:" && status >> count) return count;
   }
-  return -1;  // gone
+  return -1;
 }
 
 // Waits until the pipe helper `pid` has looked at the other processes at least once from start
@@ -222,10 +223,18 @@ class Child {
     }
     return false;
   }
-  /// The child's exit status, once it has ended; -1 after a signal.
+  /// The child's exit status, once it has ended; -1 after a signal. A child still there after
+  /// minutes waits for something that never comes: it is killed.
   int status() {
     if (pid_ > 0) {
-      while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunWaitSeconds);
+      pid_t ended = 0;
+      while ((ended = waitpid(pid_, &status_, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
+        pauseBetweenLooks();
+      if (ended == 0) {
+        kill(pid_, SIGKILL);
+        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
+        }
       }
       pid_ = -1;
     }
@@ -273,8 +282,8 @@ TEST(FifoWriter, ALateWriterComesAfterTheReaderWaits) {
 
 // A reader that comes late comes to a writer that waits for it: not to one that holds the pipe
 // for reading and writing and writes without waiting (what it wrote goes with it), and once the
-// writing program has ended it reads what the pipe holds, nothing. It comes to a writer that
-// waits in its open, and reads all it writes.
+// writing program has ended it reads what the pipe holds, nothing. It is still there for a writer
+// that comes after it has looked once whole, and waits in its open: it reads all it writes.
 TEST(FifoReader, ALateReaderComesAfterTheWriterWaits) {
   WorkDir dir;
   const std::string gate = dir.pathOf("gate");
@@ -298,10 +307,14 @@ TEST(FifoReader, ALateReaderComesAfterTheWriterWaits) {
     const std::string path = dir.pathOf("waited");
     FifoReader reader(path, Arrival::kLate);
     Child writer([&] {
+      close(open(gate.c_str(), O_RDONLY));
       const int fd = open(path.c_str(), O_WRONLY);
       return fd >= 0 && write(fd, "content", 7) == 7 ? 0 : 1;
     });
-    EXPECT_EQ(writer.status(), 0);
+    ASSERT_TRUE(writer.waitsInAnOpen());
+    waitForAWholeLook(reader.pid());
+    close(open(gate.c_str(), O_WRONLY));
+    EXPECT_EQ(writer.status(), 0) << "no reader came to the writer";
     EXPECT_EQ(reader.received(), "content");
   }
 }
