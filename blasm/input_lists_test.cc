@@ -344,6 +344,35 @@ TEST(InputLists, AMarkerFileFromAPipeIsReadOnce) {
   }
 }
 
+// Every input that blasm reads once (the first control file, the dictionaries, the library, the
+// template of which only the first line is read, the block list, the initial values and the print
+// selection) may be a pipe whose writer goes on for ever after the file's lines: blasm reads what
+// it needs, closes the pipe, which cuts the writer off, and writes what the regular file gives.
+// Gene map and model template files are read again by later blocks and are left out.
+TEST(InputLists, AnInputReadOnceFromAPipeIsReadOnlyAsFarAsNeeded) {
+  const Description d = Description::example();
+  WorkDir regular;
+  d.writeTo(regular);
+  const RunResult plain = regular.runBlasm();
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  std::map<std::string, std::string> inputs{{"FILE_N1_.MOD", joinLines(d.control)}};
+  for (const char* name : {"marker.txt", "valsyn.txt", "namesyn.txt", "library.txt", "template.txt",
+                           "blocks.txt", "init.txt", "print.txt", "FILE_N2_.MOD"})
+    inputs[name] = joinLines(d.files.at(name));
+  for (const auto& [name, content] : inputs) {
+    WorkDir dir;
+    d.writeTo(dir);
+    bool writerCutOff = false, timedOut = false;
+    const RunResult r = dir.runBlasmReadingFromEndlessPipe(name, content, &writerCutOff, &timedOut);
+    ASSERT_FALSE(timedOut) << name << ": the run reads the pipe without end";
+    EXPECT_TRUE(writerCutOff) << name;
+    EXPECT_EQ(r.status, 0) << name << r.err;
+    EXPECT_EQ(r.out, plain.out) << name;
+    for (const char* file : {"model.txt", "genes.lst", "blocks.lst", "runpar.dat", "const.dat", "struct.dat"})
+      EXPECT_EQ(dir.read(file), regular.read(file)) << name << " " << file;
+  }
+}
+
 // The system takes a file name up to its first NUL byte: a name that holds one would open
 // another file. Wherever the name comes from, it is refused at its open with 43, the NUL shown
 // as a backslash and a zero.

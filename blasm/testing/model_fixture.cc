@@ -1,6 +1,9 @@
 #include "model_fixture.h"
 
+#include "endless_fifo_writer.h"
 #include "record_ops.h"
+
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -38,6 +41,18 @@ RunResult WorkDir::runBlasmReadingFromPipe(const std::string& name, const std::s
                                            tools::testing::Arrival writer, bool* timedOut) const {
   const tools::testing::RunResult run = tools::testing::runReadingFromPipe(BLASM_BINARY, dir_, name, content, writer);
   *timedOut = run.timedOut;
+  return fromRun(run);
+}
+
+RunResult WorkDir::runBlasmReadingFromEndlessPipe(const std::string& name, const std::string& content,
+                                                 bool* writerCutOff, bool* timedOut) const {
+  unlink(dir_.pathOf(name).c_str());
+  tools::testing::EndlessFifoWriter writer(dir_.pathOf(name), content);
+  tools::testing::RunLimits limits;
+  limits.timeoutSeconds = tools::testing::kRunWaitSeconds;
+  const tools::testing::RunResult run = tools::testing::runProgram(BLASM_BINARY, dir_, limits);
+  *timedOut = run.timedOut;
+  *writerCutOff = writer.endedByBrokenPipe();
   return fromRun(run);
 }
 

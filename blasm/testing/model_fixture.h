@@ -36,6 +36,11 @@ class WorkDir {
   /// fills with `content` and closes; `timedOut` when it had to be killed.
   RunResult runBlasmReadingFromPipe(const std::string& name, const std::string& content,
                                     tools::testing::Arrival writer, bool* timedOut) const;
+  /// Runs `blasm` with the file `name` a named pipe whose writer writes `content` and then the
+  /// same filler line for ever; `writerCutOff` when the writer ended by the broken pipe (blasm read
+  /// from the pipe and closed it), `timedOut` when blasm had to be killed.
+  RunResult runBlasmReadingFromEndlessPipe(const std::string& name, const std::string& content,
+                                           bool* writerCutOff, bool* timedOut) const;
   /// Runs `blasm` with the file `name` replaced by `stream` (a pipe filled with `content`);
   /// `timedOut` when it had to be killed.
   RunResult runBlasmReadingFromStream(const std::string& name, tools::testing::Stream stream,
