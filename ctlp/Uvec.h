@@ -49,8 +49,8 @@ class CUvec {
   /// Takes point values back from the control-value files of an earlier run; points of variables
   /// that are not declared so today are passed over. False (reported) when a file cannot be read,
   /// holds a value that is not finite for a variable, or holds no line of the forms ctlp writes
-  /// (see IsControlValueFileLine) while variables of its kind have points to take: a file of
-  /// other contents never becomes a fresh start.
+  /// there (a point, a time request line, a terminator line) while variables of its kind have
+  /// points to take: a file of other contents never becomes a fresh start.
   bool ReadOld(const std::string& constants_values, const std::string& dynamic_values);
 
   std::vector<CUvar> vars;
