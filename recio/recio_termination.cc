@@ -62,6 +62,7 @@ void terminate(int status) {
 
 void fatalAt(int number, int unit, const std::string& path) {
   ignoreFileSizeSignal();
+  reportBrokenPipes();  // standard error may be a pipe whose reader has gone
   // Pending console output goes out before the diagnostic, so the two keep their order.
   std::fflush(stdout);
   std::string line = diagnosticLine(number, unit, path);
@@ -71,6 +72,7 @@ void fatalAt(int number, int unit, const std::string& path) {
 }
 
 void reportOutputConversion(int unit) {
+  reportBrokenPipes();
   std::fflush(stdout);
   std::string line = diagnosticLine(63, unit, diagnosticPath(unit));
   line += '\n';
@@ -95,6 +97,7 @@ void capacityExceeded() { detail::fatalAt(161, 0, std::string()); }
 void outOfMemory() {
   // A fixed line: composing it could ask for the memory that is not there.
   static constexpr char kLine[] = "recio: severe (41): insufficient virtual memory\n";
+  detail::reportBrokenPipes();
   std::fflush(stdout);
   std::fwrite(kLine, 1, sizeof kLine - 1, stderr);
   detail::terminate(41);

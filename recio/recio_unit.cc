@@ -361,6 +361,8 @@ void closeAtExit() { closeAllUnits(); }
 UnitTable& units() {
   static UnitTable* table = [] {
     ignoreFileSizeSignal();
+    // The console too may be a pipe whose reader has gone (`blasm | head -1`).
+    reportBrokenPipes();
     std::atexit(closeAtExit);
     return new UnitTable;
   }();

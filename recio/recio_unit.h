@@ -139,8 +139,8 @@ bool closeAllUnits(int* failedUnit = nullptr, std::string* failedPath = nullptr)
 void ignoreFileSizeSignal();
 
 /// Makes a write to a pipe whose reader has gone fail with an error the layer reports as the
-/// write diagnostic, instead of ending the program with the broken pipe's signal. Done when a
-/// unit first writes to a pipe or device.
+/// write diagnostic, instead of ending the program with the broken pipe's signal. Done before
+/// the first unit (the console included) is used and before any diagnostic is written.
 void reportBrokenPipes();
 
 /// Writes the non-fatal output-conversion report (63) for `unit` and carries on.
