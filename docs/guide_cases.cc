@@ -15,6 +15,7 @@
 #include "inherit.h"
 #include "record_files.h"
 #include "recio.h"
+#include "temp_dir.h"
 
 namespace guide {
 
@@ -97,17 +98,15 @@ std::string answerText(const Answer& a) { return yesNo(attrlist::isYes(a)); }
 
 // The text item that one free-format read of a record line takes from `line`.
 std::string readAsRecordLine(const std::string& line) {
-  char path[] = "/tmp/guide-case-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "(no scratch file)";
-  close(fd);
+  std::string path;
+  close(tools::testing::makeTempFile("guide-case-", path));
   std::ofstream(path, std::ios::binary) << line << "\r\n";
   constexpr int kUnit = 10;
   attrlist::Field text;
   recio::open(kUnit, path);
   recio::read(kUnit, {text});
   recio::close(kUnit);
-  unlink(path);
+  unlink(path.c_str());
   return trim(text.view());
 }
 

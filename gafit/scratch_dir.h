@@ -1,30 +1,22 @@
-// Test support: a fresh temporary directory, removed with everything in it at the end of a test.
+// Test support: a fresh temporary directory (named by its canonical path), removed with everything
+// in it at the end of a test.
 #ifndef GAFIT_SCRATCH_DIR_H_
 #define GAFIT_SCRATCH_DIR_H_
 
-#include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 
-#include <ftw.h>
-#include <stdio.h>
 #include <sys/stat.h>
+
+#include "temp_dir.h"
 
 namespace gafit {
 
 class ScratchDir {
  public:
-  ScratchDir() {
-    char pattern[] = "/tmp/gafit-test-XXXXXX";
-    if (!mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    nftw(path_.c_str(), [](const char* p, const struct stat*, int, struct FTW*) { return ::remove(p); },
-         16, FTW_DEPTH | FTW_PHYS);
-  }
+  ScratchDir() : path_(tools::testing::makeTempDir("gafit-test-")) {}
+  ~ScratchDir() { tools::testing::removeTree(path_); }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 

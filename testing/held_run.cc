@@ -1,5 +1,7 @@
 #include "held_run.h"
 
+#include "temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -29,10 +31,9 @@ std::string contentOf(int fd) {
 
 // A new anonymous file for a program's output, removed already: it goes with its descriptor.
 int anonymousFile() {
-  char name[] = "/tmp/held-run-XXXXXX";
-  const int fd = mkstemp(name);
-  if (fd < 0) throw std::runtime_error("mkstemp failed");
-  unlink(name);
+  std::string name;
+  const int fd = makeTempFile("held-run-", name);
+  unlink(name.c_str());
   return fd;
 }
 

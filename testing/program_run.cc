@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include "process_waits.h"
+#include "temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -36,35 +37,9 @@ std::string slurp(const std::string& path) {
   return s.str();
 }
 
-void removeTree(const std::string& path) {
-  DIR* d = opendir(path.c_str());
-  if (d != nullptr) {
-    while (dirent* e = readdir(d)) {
-      std::string n = e->d_name;
-      if (n == "." || n == "..") continue;
-      std::string p = path + "/" + n;
-      struct stat st;
-      if (lstat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        removeTree(p);
-      } else {
-        unlink(p.c_str());
-      }
-    }
-    closedir(d);
-  }
-  rmdir(path.c_str());
-}
-
 }  // namespace
 
-WorkDir::WorkDir() {
-  const char* base = std::getenv("TMPDIR");
-  std::string tmpl = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/toolsrunXXXXXX";
-  std::vector<char> buf(tmpl.begin(), tmpl.end());
-  buf.push_back('\0');
-  if (mkdtemp(buf.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = buf.data();
-}
+WorkDir::WorkDir() : path_(makeTempDir("toolsrun")) {}
 
 WorkDir::~WorkDir() {
   removeTree(path_);

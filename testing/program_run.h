@@ -106,7 +106,8 @@ class FifoReader {
   int programEnded_ = -1;  // a byte here tells a late reader that no writer will wait any more
 };
 
-/// A fresh working directory, removed with everything in it when the object goes.
+/// A fresh working directory (see makeTempDir: its path is canonical), removed with everything in
+/// it when the object goes.
 class WorkDir {
  public:
   WorkDir();

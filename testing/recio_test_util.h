@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recio.h"
+#include "temp_dir.h"
 
 namespace recio {
 namespace testing_util {
@@ -39,17 +40,14 @@ class TempDirTest : public ::testing::Test {
     char buf[4096];
     ASSERT_NE(getcwd(buf, sizeof buf), nullptr);
     oldDir_ = buf;
-    std::string pattern = ::testing::TempDir() + "recio-test-XXXXXX";
-    ASSERT_NE(mkdtemp(&pattern[0]), nullptr);
-    dir_ = pattern;
+    dir_ = tools::testing::makeTempDir("recio-test-");
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     recio::closeAll();
   }
   void TearDown() override {
     recio::closeAll();
     ASSERT_EQ(chdir(oldDir_.c_str()), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_TRUE(tools::testing::removeTree(dir_)) << dir_;
   }
   /// The full path of `name` inside the test directory.
   std::string path(std::string_view name) const { return dir_ + "/" + std::string(name); }

@@ -6,8 +6,9 @@
 # Usage: tests/example_scripts_test.sh   (run by CTest)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-scratch=$(mktemp -d /tmp/example-scripts-test.XXXXXX)
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/example-scripts-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+scratch=$(cd "$scratch" && pwd -P)  # canonical, as a program names its working directory
 failures=0
 
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }

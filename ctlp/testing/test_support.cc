@@ -16,6 +16,7 @@
 #include <regex>
 
 #include "common.h"
+#include "temp_dir.h"
 
 namespace ctlp {
 namespace testing {
@@ -24,18 +25,13 @@ namespace fs = std::filesystem;
 
 ScopedWorkDir::ScopedWorkDir() {
   previous_ = fs::current_path().string();
-  std::string pattern = (fs::temp_directory_path() / "ctlp_test_XXXXXX").string();
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back('\0');
-  if (!::mkdtemp(buffer.data())) std::abort();
-  path_ = buffer.data();
+  path_ = tools::testing::makeTempDir("ctlp_test_");
   fs::current_path(path_);
 }
 
 ScopedWorkDir::~ScopedWorkDir() {
   fs::current_path(previous_);
-  std::error_code error;
-  fs::remove_all(path_, error);
+  tools::testing::removeTree(path_);
 }
 
 void WriteFile(const std::string& name, const std::string& content) {
