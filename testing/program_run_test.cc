@@ -96,6 +96,17 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The bounds of the CPU time a run that looped until its limit of 1 s reports. The lower one is
+// loose, since the kernel and the report count that time differently: the kernel checks the
+// limit against CPU time sampled at each clock tick (a whole tick charged to the process it finds
+// running), while the usage a wait reports is the scheduler's exact running time. On a busy
+// machine a process is charged whole ticks it shared with others, so it ends with less exact time
+// than its limit (0.86 s of 1 s at a load of 30 to 40 on 8 cores). Half the limit still tells a
+// loop that ran to its limit from one ended at once (a limit of 0 s) and from a report that
+// missed the loop's time; the upper bound tells it from a limit ten times as long.
+constexpr double kLeastCpuSecondsOfALoop = 0.5;
+constexpr double kMostCpuSecondsOfALoop = 6.0;  // the hard limit, 3 s, with room to spare
+
 // A run is bounded by its CPU time: a loop ends with SIGXCPU after a second of CPU time with no
 // wall-clock limit at all, reported as timed out by the CPU limit; a program that ignores SIGXCPU
 // is killed at the hard limit a little later and reported the same way.
@@ -118,8 +129,8 @@ TEST(RunLimits, ALoopEndsAtItsCpuTime) {
     EXPECT_TRUE(r.outOfCpuTime) << c.what;
     EXPECT_EQ(r.signal, c.signal) << c.what;
     EXPECT_EQ(r.exitStatus, -1) << c.what;
-    EXPECT_GE(r.cpuSeconds, 0.9) << c.what;
-    EXPECT_LT(r.cpuSeconds, 6.0) << c.what;
+    EXPECT_GE(r.cpuSeconds, kLeastCpuSecondsOfALoop) << c.what;
+    EXPECT_LT(r.cpuSeconds, kMostCpuSecondsOfALoop) << c.what;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"loop.sh"}) << c.what << ": no core file";
   }
 }
@@ -136,7 +147,9 @@ TEST(RunLimits, ALoopInAChildEndsAtItsCpuTime) {
   EXPECT_FALSE(r.timedOut);
   EXPECT_EQ(r.exitStatus, 0);
   EXPECT_EQ(r.out, "child " + std::to_string(128 + SIGXCPU) + "\n");
-  EXPECT_GE(r.cpuSeconds, 0.9);  // the child's time, counted once the program waited for it
+  // The child's time, counted once the program waited for it, and ended by the limit given.
+  EXPECT_GE(r.cpuSeconds, kLeastCpuSecondsOfALoop);
+  EXPECT_LT(r.cpuSeconds, kMostCpuSecondsOfALoop);
 }
 
 // Waiting costs no CPU time: a program that sleeps three times its CPU time ends as usual, as a
