@@ -5,6 +5,9 @@
 # them in a fresh work directory.
 # Usage: tests/example_scripts_test.sh   (run by CTest)
 set -uo pipefail
+# The scripts' messages are compared byte for byte: run them in the C locale, which every machine
+# has (bash itself warns on standard error when the user's locale is not installed).
+export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/example-scripts-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
