@@ -12,8 +12,34 @@
 namespace recio {
 namespace {
 
-// The signals that end a program from outside and after which its temporary files go.
-constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals sent from outside whose default action ends the program, after which its
+// temporary files go; the real-time signals (SIGRTMIN to SIGRTMAX, known only at run time) too.
+// Not among them: the faults of the program itself (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT,
+// SIGTRAP, SIGSYS), which keep their default so that the fault shows as it happened; SIGKILL and
+// SIGSTOP, which cannot be caught; SIGPIPE, which the layer catches so that a broken pipe is a
+// write failure; and SIGXFSZ, which the layer ignores so that a write past the file-size limit
+// is a write failure.
+constexpr int kEndingSignals[] = {
+    SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGTERM, SIGXCPU, SIGVTALRM, SIGPROF,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGIO
+    SIGIO,
+#elif defined(SIGPOLL)
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+
+// Calls `visit` with each ending signal.
+template <typename Visit>
+void forEachEndingSignal(Visit visit) {
+  for (int signal : kEndingSignals) visit(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) visit(signal);
+}
 
 // One registered file: its path and the process that created it. A free entry has no path.
 struct Entry {
@@ -30,7 +56,7 @@ size_t capacity = 0;
 sigset_t endingSignalSet() {
   sigset_t set;
   sigemptyset(&set);
-  for (int signal : kEndingSignals) sigaddset(&set, signal);
+  forEachEndingSignal([&set](int signal) { sigaddset(&set, signal); });
   return set;
 }
 
@@ -71,7 +97,7 @@ void endBySignal(int signal) {
   sigaddset(&self, signal);
   sigprocmask(SIG_UNBLOCK, &self, nullptr);
   raise(signal);
-  _exit(128 + signal);  // not reached: the default action of the three signals ends the process
+  _exit(128 + signal);  // not reached: the default action of an ending signal ends the process
 }
 
 // At the program's end: this process's files go and are forgotten, so that a unit closed by a
@@ -88,22 +114,29 @@ void removeAtExit() {
   }
 }
 
-// Installs the exit hook and the handlers once, at the first registration: a program that
-// makes no temporary file keeps the default actions. A signal ignored at start stays ignored,
-// as a program started in the background with SIGINT ignored expects.
+// Installs the exit hook once, at the first registration, and the handlers at each: a program
+// that makes no temporary file keeps the default actions. Only a signal at its default gets the
+// handler: one ignored at start stays ignored, as a program started in the background with
+// SIGINT ignored expects, and one the program handles itself keeps its handler; one put back to
+// its default since the last registration (a copy of the program made by fork that resets its
+// signals before it goes on) gets it again.
 void installEndHandlers() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(removeAtExit);
-  for (int signal : kEndingSignals) {
+  static bool hooked = false;
+  if (!hooked) {
+    hooked = true;
+    std::atexit(removeAtExit);
+  }
+  const sigset_t ending = endingSignalSet();
+  forEachEndingSignal([&ending](int signal) {
     struct sigaction previous {};
-    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
+    if (sigaction(signal, nullptr, &previous) != 0 || (previous.sa_flags & SA_SIGINFO) != 0 ||
+        previous.sa_handler != SIG_DFL)
+      return;
     struct sigaction handler {};
     handler.sa_handler = endBySignal;
-    handler.sa_mask = endingSignalSet();
+    handler.sa_mask = ending;
     sigaction(signal, &handler, nullptr);
-  }
+  });
 }
 
 // A free entry, the table grown when it has none. Called with the signals held back.

@@ -2,12 +2,14 @@
 // replacement before it is renamed over the old one), removed whatever way the program ends.
 //
 // Each file is registered as it is created and forgotten as it is removed or renamed into
-// place. A normal end removes what is still registered; so does an end by SIGINT, SIGTERM or
-// SIGHUP, after which the program ends by that same signal, so that whoever started it still
-// sees it ended by the signal. The signal handler only reads the table and calls unlink and
-// the signal functions, all safe in a handler; every change of the table is made with those
-// three signals held back, so that the handler never sees it half done. A signal the program was
-// started with ignored stays ignored.
+// place. A normal end removes what is still registered; so does an end by a signal sent from
+// outside whose default action ends the program (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1,
+// SIGALRM, the real-time signals and the like), after which the program ends by that same
+// signal, so that whoever started it still sees it ended by the signal. The faults of the
+// program itself (SIGSEGV, SIGABRT and the like) keep their default. The signal handler only
+// reads the table and calls unlink and the signal functions, all safe in a handler; every change
+// of the table is made with those signals held back, so that the handler never sees it half
+// done. A signal the program was started with ignored stays ignored.
 //
 // A file belongs to the process that created it: a child that ends (a copy made by fork, before
 // its exec) never removes its parent's files.

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "recio_test_util.h"
+#include "signal_classes.h"
 
 namespace recio {
 namespace {
@@ -45,6 +46,7 @@ struct Child {
     if (::pipe(up) != 0 || ::pipe(down) != 0) return;
     pid = ::fork();
     if (pid == 0) {
+      tools::testing::startWithDefaultSignals();
       ::close(up[0]);
       ::close(down[1]);
       body(up[1]);
@@ -150,7 +152,7 @@ void makeThreeFiles(int report, const std::string& dir) {
 }
 
 TEST_F(TemporaryFiles, AnEndingSignalRemovesTheFilesThenEndsTheProgramByThatSignal) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : tools::testing::endingSignals(true)) {
     SCOPED_TRACE(strsignal(signal));
     Child child([&](int report) { makeThreeFiles(report, dir_); });
     const std::vector<std::string> names = lines(child.reported());
@@ -180,7 +182,7 @@ TEST_F(TemporaryFiles, ANormalEndRemovesTheFiles) {
 }
 
 TEST_F(TemporaryFiles, ASignalIgnoredAtStartStaysIgnored) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : tools::testing::endingSignals(true)) {
     SCOPED_TRACE(strsignal(signal));
     Child child([&](int report) {
       ::signal(signal, SIG_IGN);
@@ -196,6 +198,42 @@ TEST_F(TemporaryFiles, ASignalIgnoredAtStartStaysIgnored) {
     EXPECT_FALSE(fileExists(names[0]));  // still removed, at the normal end
     ASSERT_EQ(::unlink(path("target").c_str()), 0);
   }
+}
+
+// A fault ends the program at once, as it would without temporary files: nothing of the program
+// runs after it, so its files stay.
+TEST_F(TemporaryFiles, AFaultSignalKeepsItsDefaultAndLeavesTheFiles) {
+  for (int signal : tools::testing::faultSignals()) {
+    SCOPED_TRACE(strsignal(signal));
+    Child child([&](int report) { makeThreeFiles(report, dir_); });
+    const std::vector<std::string> names = lines(child.reported());
+    ASSERT_EQ(names.size(), 2u);
+    ASSERT_EQ(::kill(child.pid, signal), 0);
+    const int status = child.waitForEnd();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
+    EXPECT_EQ(WTERMSIG(status), signal);
+    EXPECT_TRUE(fileExists(names[0]));
+    ASSERT_EQ(::unlink(names[0].c_str()), 0);
+    ASSERT_EQ(::unlink(path("target").c_str()), 0);
+  }
+}
+
+// A handler the program set itself before its first temporary file stays its own.
+TEST_F(TemporaryFiles, ASignalTheProgramHandlesItselfKeepsItsHandler) {
+  static volatile sig_atomic_t handled = 0;
+  Child child([&](int report) {
+    ::signal(SIGUSR1, [](int) { handled = 1; });
+    makeThreeFiles(report, dir_);
+    ::raise(SIGUSR1);
+    tell(report, handled ? "handled" : "not handled");
+  });
+  const std::vector<std::string> said = lines(child.reported());
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(said[2], "handled");
+  const int status = child.letGoAndWait();
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  EXPECT_FALSE(fileExists(said[0]));
+  ASSERT_EQ(::unlink(path("target").c_str()), 0);
 }
 
 TEST_F(TemporaryFiles, AForkedCopyEndedBySignalLeavesItsParentsFiles) {

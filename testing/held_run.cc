@@ -17,6 +17,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "signal_classes.h"
+
 namespace tools::testing {
 namespace {
 
@@ -49,11 +51,7 @@ int anonymousFile() {
   dup2(in, 0);
   dup2(out, 1);
   dup2(err, 2);
-  // The ending signals start at their defaults, unblocked, whatever the test runner left.
-  sigset_t none;
-  sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, SIG_DFL);
+  startWithDefaultSignals();
   for (int signal : ignored) ::signal(signal, SIG_IGN);
   limitCpuTime(kRunCpuSeconds);
   if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {

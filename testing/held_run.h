@@ -35,7 +35,8 @@ class HeldRun {
  public:
   /// Starts `program` with `arguments` in `dir` and runs it up to the hold point, or to its end
   /// when it never gets there. The signals of `ignored` are ignored as the program starts (as a
-  /// shell starts a program in the background).
+  /// shell starts a program in the background); every other is at its default, whatever the
+  /// test was started with, and a signal whose default writes a core file writes none.
   HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored = {},
           const std::vector<std::string>& arguments = {});
   /// Kills the program if it is still held.

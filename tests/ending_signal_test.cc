@@ -1,9 +1,10 @@
-// Each of the six programs, run on a bundled example, ended by SIGINT, SIGTERM or SIGHUP at a
-// known point of its work (held there by a tracer, not timed): it ends by that very signal, and
+// Each of the six programs, run on a bundled example, ended by a signal sent from outside whose
+// default action ends it (SIGINT, SIGQUIT, SIGUSR1, a real-time signal, ...) at a known point of
+// its work (held there by a tracer, not timed): it ends by that very signal, and
 // leaves no file of its own making behind but those a run in progress had written by then. The
 // constants file that cofill and mezur replace stays as it was, and the new file they were
 // writing to replace it is gone. The fitters are held as they write the file their model reads,
-// before they start it.
+// before they start it. A fault's signal keeps its default: the program ends by it at once.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +16,7 @@
 
 #include "held_run.h"
 #include "program_run.h"
+#include "signal_classes.h"
 
 namespace {
 
@@ -78,7 +80,7 @@ TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
         "pt_file", "model_output.txt", "etalon_file", "reference.txt", "seed", "2", "popsize", "12", "iter", "60"}},
   };
   for (const Case& c : cases) {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int signal : tools::testing::endingSignals()) {
       const std::string what = std::string(c.program) + " " + c.where + ", " + strsignal(signal);
       WorkDir dir;
       c.prepare(dir);
@@ -98,6 +100,31 @@ TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
       if (replaces) {
         EXPECT_TRUE(dir.read("const.dat") == constants) << what << ": the constants file changed";
       }
+    }
+  }
+}
+
+// A fault's signal keeps its default, sent at the same point: cofill and mezur end by it at once,
+// and nothing of theirs runs after it, so the new file they were writing stays beside the
+// constants file, which is as it was.
+TEST(EndingSignal, AFaultSignalKeepsItsDefaultAndEndsTheProgramAtOnce) {
+  for (const char* name : {"cofill", "mezur"}) {
+    for (int signal : tools::testing::faultSignals()) {
+      const std::string what = std::string(name) + " flushing the new const.dat, " + strsignal(signal);
+      WorkDir dir;
+      afterBlasm(dir);
+      const std::string constants = dir.read("const.dat");
+      HeldRun run(program(name), dir, tools::testing::flushOfFileNamed(".const.dat."));
+      ASSERT_TRUE(run.held()) << what << ": never got there, " << tools::testing::describeStatus(run.status())
+                              << "\n" << run.err();
+      run.signalAndRelease(signal);
+      EXPECT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == signal)
+          << what << ": ended by " << tools::testing::describeStatus(run.status()) << "\n" << run.err();
+      std::vector<std::string> left;
+      for (const std::string& entry : dir.entries())
+        if (entry.compare(0, 11, ".const.dat.") == 0) left.push_back(entry);
+      EXPECT_EQ(left.size(), 1u) << what;
+      EXPECT_TRUE(dir.read("const.dat") == constants) << what << ": the constants file changed";
     }
   }
 }

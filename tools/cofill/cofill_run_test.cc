@@ -14,6 +14,7 @@
 
 #include "held_run.h"
 #include "program_run.h"
+#include "signal_classes.h"
 
 namespace {
 
@@ -396,7 +397,7 @@ TEST(CofillRun, AFailedRewriteLeavesTheOriginalIntact) {
 // Held as it flushes the new constants file (written in full beside the old one, not yet
 // renamed over it), the run is ended by each of the signals that end a program from outside.
 TEST(CofillRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSignal) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : tools::testing::endingSignals()) {
     SCOPED_TRACE(strsignal(signal));
     WorkDir dir;
     writeFixture(dir);
@@ -406,13 +407,16 @@ TEST(CofillRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSigna
 }
 
 TEST(CofillRun, ASignalIgnoredAtStartLeavesTheRewriteToFinish) {
-  WorkDir dir;
-  writeFixture(dir);
   WorkDir plain;
   writeFixture(plain);
   ASSERT_EQ(tools::testing::runProgram(cofillPath(), plain).exitStatus, 0);
-  tools::testing::expectRewriteGoesOnPastIgnoredSignal(cofillPath(), dir, "const.dat", SIGINT);
-  EXPECT_EQ(dir.read("const.dat"), plain.read("const.dat"));
+  for (int signal : tools::testing::endingSignals()) {
+    SCOPED_TRACE(strsignal(signal));
+    WorkDir dir;
+    writeFixture(dir);
+    tools::testing::expectRewriteGoesOnPastIgnoredSignal(cofillPath(), dir, "const.dat", signal);
+    EXPECT_EQ(dir.read("const.dat"), plain.read("const.dat"));
+  }
 }
 
 TEST(CofillRun, RunningOutOfMemoryEndsWithItsDiagnosticAndLeavesTheFileAsItWas) {

@@ -12,6 +12,7 @@
 #include "format_number.h"
 #include "held_run.h"
 #include "program_run.h"
+#include "signal_classes.h"
 
 namespace {
 
@@ -343,7 +344,7 @@ TEST(MezurRun, AFailedRewriteLeavesTheOriginalIntact) {
 // Held as it flushes the new constants file (written in full beside the old one, not yet
 // renamed over it), the run is ended by each of the signals that end a program from outside.
 TEST(MezurRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSignal) {
-  for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+  for (int signal : tools::testing::endingSignals()) {
     SCOPED_TRACE(strsignal(signal));
     WorkDir dir;
     writeFixture(dir);
@@ -353,13 +354,16 @@ TEST(MezurRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSignal
 }
 
 TEST(MezurRun, ASignalIgnoredAtStartLeavesTheRewriteToFinish) {
-  WorkDir dir;
-  writeFixture(dir);
   WorkDir plain;
   writeFixture(plain);
   ASSERT_EQ(tools::testing::runProgram(mezurPath(), plain).exitStatus, 0);
-  tools::testing::expectRewriteGoesOnPastIgnoredSignal(mezurPath(), dir, "const.dat", SIGTERM);
-  EXPECT_EQ(dir.read("const.dat"), plain.read("const.dat"));
+  for (int signal : tools::testing::endingSignals()) {
+    SCOPED_TRACE(strsignal(signal));
+    WorkDir dir;
+    writeFixture(dir);
+    tools::testing::expectRewriteGoesOnPastIgnoredSignal(mezurPath(), dir, "const.dat", signal);
+    EXPECT_EQ(dir.read("const.dat"), plain.read("const.dat"));
+  }
 }
 
 TEST(MezurRun, AListingBeyondTheFileSizeLimitIsAWriteError) {
