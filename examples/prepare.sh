@@ -1,7 +1,7 @@
 # Sourced by the examples' run.sh scripts.
 # prepare_example <example> <build directory or ""> <work directory or ""> <program>...
 # Sets `build` (default build/release) after checking that it holds the programs named, and `work`,
-# a fresh directory (the one given, new or empty, or a new one under /tmp) that is named on the
+# a fresh directory (the one given, new or empty, or a new one under $TMPDIR, else /tmp) that is named on the
 # console when the script ends, whatever its end.
 prepare_example() {
   local example=$1 build_arg=$2 work_arg=$3; shift 3
@@ -25,5 +25,6 @@ prepare_example() {
   done
   build=$(cd "$dir" && pwd)
   work=$("$root/scripts/fresh-dir" "$example-example" "$work_arg")
-  trap 'echo; echo "The files of this run are in $work (rm -r $work removes them)"' EXIT
+  # The command is quoted for the shell, so that it can be pasted even when the path holds a blank.
+  trap 'echo; echo "The files of this run are in $work (rm -r $(printf %q "$work") removes them)"' EXIT
 }
