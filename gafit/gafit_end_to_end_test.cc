@@ -1,7 +1,6 @@
 // Runs the built gafit in a fresh directory with the test model-run program as its model.
 #include <errno.h>
 #include <fcntl.h>
-#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +22,7 @@
 #include "leaving_pipe_reader.h"
 #include "program_run.h"
 #include "scratch_dir.h"
+#include "unprivileged_user.h"
 
 namespace gafit {
 namespace {
@@ -30,8 +30,6 @@ namespace {
 const std::string kGafit = GAFIT_PROGRAM;
 const std::string kModel = GAFIT_TEST_MODEL;
 const std::string kExampleDir = GAFIT_EXAMPLE_DIR;
-// The user and group a test that runs as root gives gafit, so that permissions hold for it.
-constexpr uid_t kNobody = 65534;
 const char kHeader[] = "ref header 1\nref header 2\nref header 3\nref header 4\n";
 
 struct GafitRun {
@@ -104,13 +102,11 @@ class GafitEndToEnd : public ::testing::Test {
         out = readerless[1];
       }
       if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(91);
-      if (unprivileged && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-        _exit(95);
-      }
-      std::vector<char*> argv{const_cast<char*>(kGafit.c_str())};
+      if (caseUser != nullptr && !caseUser->become()) _exit(95);
+      std::vector<char*> argv{const_cast<char*>(gafitProgram.c_str())};
       for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(kGafit.c_str(), argv.data());
+      execv(gafitProgram.c_str(), argv.data());
       _exit(92);
     }
     GafitRun run;
@@ -126,7 +122,7 @@ class GafitEndToEnd : public ::testing::Test {
 
   // The usual options: named parameters from "params.txt", the test model, the three files.
   std::vector<std::string> options(std::vector<std::string> more) {
-    std::vector<std::string> args{"model", "nmcol", "cfg", "params.txt", "simprg", kModel,
+    std::vector<std::string> args{"model", "nmcol", "cfg", "params.txt", "simprg", modelProgram,
                                   "vrc_evol", "cand.txt", "pt_file", "out.txt",
                                   "etalon_file", "ref.txt"};
     args.insert(args.end(), more.begin(), more.end());
@@ -149,7 +145,11 @@ class GafitEndToEnd : public ::testing::Test {
 
   ScratchDir dir;
   bool stdoutReaderGone = false;  // gafit's standard output is a pipe nobody reads any more
-  bool unprivileged = false;      // gafit runs as the user nobody (the test runs as root)
+  // The programs as run: the built ones, or the copies of them that `caseUser` may run.
+  std::string gafitProgram = kGafit;
+  std::string modelProgram = kModel;
+  // Who runs gafit where a test's case is a permission refused; nullptr: the test's own user.
+  const tools::testing::UnprivilegedUser* caseUser = nullptr;
 };
 
 // Model runs of a run with the default selection: the first population, then per generation two
@@ -561,13 +561,15 @@ TEST_F(GafitEndToEnd, ParameterFileFromAPipeIsReadToItsEndOrToItsBound) {
 }
 
 // A reference file the user may not read is refused at start, as the evaluations would find it,
-// before any model runs. Run as an unprivileged user where the test runs as root (root reads it).
+// before any model runs. Run as an unprivileged user where the test's own user reads it (root).
 TEST_F(GafitEndToEnd, ReferenceFileThatCannotBeReadIsRefusedAtStart) {
   identityProblem();
-  if (getuid() == 0) {
-    unprivileged = true;
-    ASSERT_EQ(chmod(dir.path().c_str(), 0777), 0);
-  }
+  tools::testing::UnprivilegedUser user(dir.path());
+  gafitProgram = user.program(kGafit);
+  modelProgram = user.program(kModel);
+  for (const char* name : {"params.txt", "ref.txt", "stub.cfg"}) user.letRead(name);
+  if (!user.available()) GTEST_SKIP() << user.why();
+  caseUser = &user;
   const std::vector<std::string> run = options({"seed", "5", "popsize", "2", "iter", "0"});
   // The same user with the file readable runs: only the permission differs below.
   GafitRun readable = gafit(run);
@@ -577,9 +579,6 @@ TEST_F(GafitEndToEnd, ReferenceFileThatCannotBeReadIsRefusedAtStart) {
   ::remove(dir.file("value.inv").c_str());
 
   ASSERT_EQ(chmod(dir.file("ref.txt").c_str(), 0), 0);
-  if (!unprivileged && access(dir.file("ref.txt").c_str(), R_OK) == 0) {
-    GTEST_SKIP() << "this user reads a file without read permission";
-  }
   GafitRun refused = gafit(run);
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err, "gafit: reference data file 'ref.txt' cannot be opened: Permission denied\n");

@@ -13,6 +13,7 @@
 
 #include "recio.h"
 #include "recio_test_util.h"
+#include "unprivileged_user.h"
 
 namespace recio {
 namespace {
@@ -69,12 +70,16 @@ TEST_F(Termination, OpenFailures) {
               only("recio: severe (29): file not found, unit 3, file " + dir_ + "/plain/x"));
 }
 
+// Run as an unprivileged user where the test's own user reads the file all the same (root).
 TEST_F(Termination, PermissionDenied) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to the superuser";
+  const tools::testing::UnprivilegedUser user(dir_);
+  if (!user.available()) GTEST_SKIP() << user.why();
   writeFile("locked.txt", "x\n");
   ASSERT_EQ(chmod("locked.txt", 0), 0);
-  EXPECT_EXIT(open(2, "locked.txt"), ::testing::ExitedWithCode(9),
-              only("recio: severe (9): permission to access file denied, unit 2, file " + dir_ + "/locked.txt"));
+  user.run([this] {
+    EXPECT_EXIT(open(2, "locked.txt"), ::testing::ExitedWithCode(9),
+                only("recio: severe (9): permission to access file denied, unit 2, file " + dir_ + "/locked.txt"));
+  });
 }
 
 TEST_F(Termination, TooManyOpenFilesIsAnOpenFailure) {

@@ -12,6 +12,7 @@
 
 #include "recio.h"
 #include "recio_test_util.h"
+#include "unprivileged_user.h"
 
 namespace recio {
 namespace {
@@ -407,16 +408,20 @@ TEST_F(Units, NamesWithoutRegardToCase) {
   EXPECT_EQ(t.trimmed(), "inside");
 }
 
+// Run as an unprivileged user where the test's own user may write the file all the same (root).
 TEST_F(Units, ReadOnlyFileIsOpenedForReading) {
-  if (geteuid() == 0) GTEST_SKIP() << "permissions do not apply to root";
+  const tools::testing::UnprivilegedUser user(dir_);
+  if (!user.available()) GTEST_SKIP() << user.why();
   writeFile("ro.txt", "'kept'\n");
   ASSERT_EQ(chmod("ro.txt", 0444), 0);
-  open(9, "ro.txt");
-  Text<4> t;
-  read(9, {t});
-  EXPECT_EQ(t.view(), "kept");
-  EXPECT_EXIT(write(9, {"x"}), ::testing::ExitedWithCode(38),
-              "^recio: severe \\(38\\): error during write, unit 9, file " + dir_ + "/ro\\.txt\n$");
+  user.run([this] {
+    open(9, "ro.txt");
+    Text<4> t;
+    read(9, {t});
+    EXPECT_EQ(t.view(), "kept");
+    EXPECT_EXIT(write(9, {"x"}), ::testing::ExitedWithCode(38),
+                "^recio: severe \\(38\\): error during write, unit 9, file " + dir_ + "/ro\\.txt\n$");
+  });
   EXPECT_EQ(readFile("ro.txt"), "'kept'\n");
 }
 
