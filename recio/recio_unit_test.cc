@@ -12,6 +12,7 @@
 
 #include "recio.h"
 #include "recio_test_util.h"
+#include "signal_classes.h"
 #include "unprivileged_user.h"
 
 namespace recio {
@@ -298,6 +299,7 @@ TEST_F(Units, ScratchFileIsRemovedWhenTheProgramIsEndedBySignal) {
   if (child == 0) {
     ::close(up[0]);
     ::close(down[1]);
+    tools::testing::startWithDefaultSignals();  // SIGTERM not left ignored by the test runner
     open(27, "", Status::kScratch);
     const std::string told = detail::diagnosticPath(27);
     (void)!::write(up[1], told.data(), told.size());

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@ class TemporaryFiles : public testing_util::TempDirTest {
 // pipe whose reading end the test holds) and then waits for the test, blocked on reading a
 // pipe that the test never writes unless it lets the child go on.
 struct Child {
+  static constexpr int kEndSeconds = 120;
   pid_t pid = -1;
   int report = -1;  // the child's lines, read by the test
   int go = -1;      // one byte lets the child go on
@@ -87,7 +90,21 @@ struct Child {
     return waitForEnd();
   }
 
+  // Waits for the child's end, at most kEndSeconds where the system can watch for it (a child
+  // that kept a signal ignored would wait for ever): then the test fails, naming the wait.
   int waitForEnd() {
+    const int watch = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+    if (watch >= 0) {
+      pollfd ended = {watch, POLLIN, 0};
+      int ready;
+      while ((ready = ::poll(&ended, 1, kEndSeconds * 1000)) < 0 && errno == EINTR) {
+      }
+      ::close(watch);
+      if (ready == 0) {
+        ADD_FAILURE() << "the child did not end within " << kEndSeconds << " s of being signalled or let go";
+        ::kill(pid, SIGKILL);
+      }
+    }
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
