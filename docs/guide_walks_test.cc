@@ -1,7 +1,13 @@
 // The guide's walk-through of a model of one's own, taken step by step through the built programs:
 // the guide cannot show a step that does not work or a result that the programs do not give.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -36,6 +42,32 @@ bool awkOnPath() {
   return false;
 }
 
+// ctlp lowers its own priority to the lowest, and its model runs inherit it: where other work
+// takes every core it gets a sliver of one, and the walk's fit (some 150 model runs, 4 s of
+// processor time) took 11 minutes beside 8 busy processes on 8 cores. This measures the share of a
+// core a process of the lowest priority gets now: a child computes for 50 ms of processor time
+// (ending by itself after 20 s whatever it got), and the share is that over the time it took.
+double lowestPriorityShare() {
+  constexpr double kWork = 0.05;
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpriority(PRIO_PROCESS, 0, 19);
+    const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    timespec used{};
+    do {
+      clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    } while (used.tv_sec + used.tv_nsec * 1e-9 < kWork && std::chrono::steady_clock::now() < bound);
+    _exit(0);
+  }
+  if (pid < 0) return 1;  // no probe: take the machine as free
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+  return kWork / std::max(took.count(), kWork);
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += "\n  " + l;
@@ -50,6 +82,11 @@ int count(const std::vector<WalkStep>& steps, WalkStep::Kind kind) {
 
 TEST(GuideWalks, YourOwnModelWorksStepByStepAsTheGuideShowsIt) {
   if (!awkOnPath()) GTEST_SKIP() << "no awk on PATH: the walk's model-run programs are awk scripts";
+  // Under a twenty-fifth of a core the fit alone would take more than 100 s.
+  const double share = lowestPriorityShare();
+  if (share < 0.04)
+    GTEST_SKIP() << "a process of the lowest priority gets " << share * 100
+                 << " % of a core here now: ctlp's fit in the walk, which runs so, would take many minutes";
   std::vector<std::string> problems;
   const std::vector<WalkStep> steps = readWalk(fileText(GUIDE_WALKTHROUGH_FILE), problems);
   EXPECT_TRUE(problems.empty()) << "README.md:" << joined(problems);
