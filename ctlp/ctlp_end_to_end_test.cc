@@ -16,8 +16,7 @@
 
 #include "Evec.h"
 #include "common.h"
-#include "endless_fifo_writer.h"
-#include "leaving_pipe_reader.h"
+#include "pipe_helpers.h"
 #include "program_run.h"
 #include "testing/test_support.h"
 
@@ -174,7 +173,7 @@ TEST(ShippedProgramTest, InputsThatAreNotRegularFilesAreRefused) {
       else
         fs::create_symlink("/dev/zero", c.file);
       testing::RunLimits limits;
-      limits.seconds = tools::testing::kRunWaitSeconds;
+      limits.timeoutSeconds = tools::testing::kRunWaitSeconds;
       testing::ProgramResult result =
           RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()), limits);
       ASSERT_FALSE(result.timed_out) << c.file << " " << kind << ": the run waits or reads without end";
@@ -229,7 +228,7 @@ TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipeOnlyAsFarAsNeeded) {
   for (const Case& c : cases) {
     const std::string what = c.file + (c.endless ? " with an endless writer" : " ending early");
     testing::RunLimits limits;
-    limits.seconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
+    limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
     testing::ProgramResult from_file, from_pipe;
     std::map<std::string, std::string> files_from_file, files_from_pipe;
     {
@@ -344,7 +343,7 @@ TEST(ShippedProgramTest, RunningOutOfMemoryEndsWithItsReport) {
   for (const auto& entry : fs::directory_iterator("."))
     before[entry.path().filename().string()] = ReadFile(entry.path().string());
   testing::RunLimits limits;
-  limits.address_space_bytes = 30 << 20;
+  limits.addressSpaceBytes = 30 << 20;
   testing::ProgramResult result =
       testing::RunWithLimits({CtlpBinary(), TestModelBinary()}, limits);
   EXPECT_FALSE(result.timed_out);
@@ -683,7 +682,7 @@ TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
     CopyExample();
     fs::create_symlink("/dev/full", "vrc_evol.###");
     testing::RunLimits limits;
-    limits.seconds = tools::testing::kRunWaitSeconds;
+    limits.timeoutSeconds = tools::testing::kRunWaitSeconds;
     testing::ProgramResult result =
         RunCommand(ShellQuote(CtlpBinary()) + " " + ShellQuote(TestModelBinary()), limits);
     ASSERT_FALSE(result.timed_out) << "the backup copy grows from the device";
@@ -720,7 +719,7 @@ TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
 // over, as any copy is, and the run goes on to the same end as with a regular copy.
 TEST(SeededProgramTest, ControlValueFileOrItsCopyWhoseReaderHasGone) {
   testing::RunLimits limits;
-  limits.seconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
+  limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
   std::string clean_out;
   {
     ScopedWorkDir dir;
@@ -768,7 +767,7 @@ TEST(SeededProgramTest, ConsoleWhoseReaderHasGoneEndsTheRun) {
   CopyExample();
   tools::testing::LeavingPipeReader reader("console");
   testing::RunLimits limits;
-  limits.seconds = tools::testing::kRunWaitSeconds;
+  limits.timeoutSeconds = tools::testing::kRunWaitSeconds;
   // Standard error to what the test reads, standard output to the pipe.
   testing::ProgramResult result = RunCommand(
       ShellQuote(SeededBinary()) + " " + ShellQuote(TestModelBinary()) + " 2>&1 >console", limits);

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -92,29 +93,28 @@ TEST(RunProgramTest, MissingProgramReturnsAndIsReported) {
 
 // The run returns once the child has ended. The child ends only after a gate opens, and the gate
 // opens only once this process waits for a child: a run that did not wait would return before
-// the child wrote its file.
+// the child wrote its file. The wait is watched from a thread of this process, which may read its
+// own state wherever the kernel lets no other process read it.
 TEST(RunProgramTest, WaitsForTheChild) {
   ScopedWorkDir dir;
   ASSERT_EQ(::mkfifo("gate", 0600), 0);
   WriteScript("slow", "cat gate; echo done > done.txt");
   const pid_t self = ::getpid();
-  const pid_t opener = ::fork();
-  ASSERT_GE(opener, 0);
-  if (opener == 0) {
+  const std::string gate = std::filesystem::absolute("gate").string();
+  std::atomic<bool> seen{false};
+  tools::testing::Watcher opener([&](tools::testing::Watcher& watch) {
     // Minutes without a wait to be seen: the run waits some other way; open the gate all the same.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(tools::testing::kRunWaitSeconds);
-    bool seen = false;
-    while (!(seen = tools::testing::waitsForAChild(self)) && std::chrono::steady_clock::now() < giveUp)
-      tools::testing::pauseBetweenLooks();
-    ::close(::open("gate", O_WRONLY));
-    ::_exit(seen ? 0 : 1);
-  }
+    watch.until([&] { return (seen = tools::testing::waitsForAChild(self)) || std::chrono::steady_clock::now() > giveUp; });
+    // Seen, the child waits at the gate: open it. Not seen (the run returned without waiting, or
+    // waits otherwise), open it all the same if the child is there, so that it ends.
+    ::close(::open(gate.c_str(), seen ? O_WRONLY : O_WRONLY | O_NONBLOCK));
+  });
   PosixPlatform platform;
   platform.RunProgram("./slow");
   EXPECT_EQ(ReadFile("done.txt"), "done\n");
-  int status = 0;
-  ASSERT_EQ(::waitpid(opener, &status, 0), opener);  // a run that did not wait: the child ends now
-  EXPECT_EQ(status, 0) << "the run was never seen waiting for its child";
+  opener.stop();
+  EXPECT_TRUE(seen) << "the run was never seen waiting for its child";
 }
 
 TEST(RunProgramTest, ChildGetsNoArgumentsAndTheWorkingDirectory) {

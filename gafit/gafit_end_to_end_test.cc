@@ -18,8 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "endless_fifo_writer.h"
-#include "leaving_pipe_reader.h"
+#include "pipe_helpers.h"
 #include "program_run.h"
 #include "scratch_dir.h"
 #include "unprivileged_user.h"
@@ -44,27 +43,6 @@ struct GafitRun {
 // and a hung run is still named before the test's own limit of ten minutes.
 constexpr int kRunWallSeconds = 480;
 
-// Waits for `child`; after the wall-clock limit kills its whole process group. Answers false when
-// the run was ended by its wall-clock or its CPU-time limit.
-bool waitWithTimeout(pid_t child, int* status) {
-  const time_t deadline = time(nullptr) + kRunWallSeconds;
-  for (;;) {
-    struct rusage usage = {};
-    const pid_t done = wait4(child, status, WNOHANG, &usage);
-    if (done == child) {
-      return !(WIFSIGNALED(*status) && tools::testing::endedByCpuLimit(WTERMSIG(*status), tools::testing::cpuSecondsOf(usage),
-                                                                       tools::testing::kRunCpuSeconds));
-    }
-    if (done < 0 && errno != EINTR) return true;
-    if (time(nullptr) > deadline) {
-      kill(-child, SIGKILL);
-      waitpid(child, status, 0);
-      return false;
-    }
-    usleep(2000);
-  }
-}
-
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> result;
   std::istringstream in(text);
@@ -81,42 +59,30 @@ std::string sixDigits(double value) {
 class GafitEndToEnd : public ::testing::Test {
  protected:
   // Runs gafit with `args` in the scratch directory, standard output and error to files; with a
-  // limit > 0 under that resource limit (RLIMIT_AS, RLIMIT_FSIZE, ...).
+  // limit > 0 under that resource limit (RLIMIT_AS or RLIMIT_FSIZE).
   GafitRun gafit(const std::vector<std::string>& args, rlim_t limitValue = 0,
                  int resource = RLIMIT_AS) {
-    pid_t child = fork();
-    if (child == 0) {
-      // A group of its own, so that a hung run and any model it left running can be killed.
-      setpgid(0, 0);
-      if (chdir(dir.path().c_str()) != 0) _exit(90);
-      tools::testing::limitCpuTime(tools::testing::kRunCpuSeconds);
-      const struct rlimit limit = {limitValue, limitValue};
-      if (limitValue > 0 && setrlimit(resource, &limit) != 0) _exit(93);
-      int out = open("gafit.stdout", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int err = open("gafit.stderr", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      int readerless[2];
-      if (stdoutReaderGone) {
-        // Standard output a pipe whose reader has gone before anything was written.
-        if (pipe(readerless) != 0) _exit(94);
-        close(readerless[0]);
-        out = readerless[1];
-      }
-      if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(91);
-      if (caseUser != nullptr && !caseUser->become()) _exit(95);
-      std::vector<char*> argv{const_cast<char*>(gafitProgram.c_str())};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(gafitProgram.c_str(), argv.data());
-      _exit(92);
+    tools::testing::Launch launch;
+    launch.arguments = args;
+    // Standard output a pipe whose reader has gone before anything was written, or a file.
+    launch.console = stdoutReaderGone ? tools::testing::Console::kReaderGone : tools::testing::Console::kFiles;
+    launch.limits.timeoutSeconds = kRunWallSeconds;
+    if (limitValue > 0) {
+      EXPECT_TRUE(resource == RLIMIT_AS || resource == RLIMIT_FSIZE) << "a limit the runs do not take: " << resource;
+      (resource == RLIMIT_AS ? launch.limits.addressSpaceBytes : launch.limits.fileSizeBytes) =
+          static_cast<long long>(limitValue);
     }
+    if (caseUser != nullptr) {
+      launch.lastStep = [user = caseUser] {
+        if (!user->become()) _exit(95);
+      };
+    }
+    const tools::testing::RunResult r = tools::testing::runProgram(gafitProgram, dir.path(), launch);
     GafitRun run;
-    int status = 0;
-    setpgid(child, child);  // Whichever of the two runs first makes the group.
-    run.timedOut = !waitWithTimeout(child, &status);
-    kill(-child, SIGKILL);  // A model-run program that outlived gafit.
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.out = dir.read("gafit.stdout");  // "" when standard output was a pipe
-    run.err = dir.read("gafit.stderr");
+    run.timedOut = r.timedOut;
+    run.status = r.signal != 0 ? 128 + r.signal : r.exitStatus;
+    run.out = r.out;  // "" when standard output was a pipe
+    run.err = r.err;
     return run;
   }
 

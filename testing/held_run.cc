@@ -1,6 +1,6 @@
 #include "held_run.h"
 
-#include "temp_dir.h"
+#include "wait_bound.h"
 
 #include <gtest/gtest.h>
 
@@ -17,50 +17,64 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "signal_classes.h"
-
 namespace tools::testing {
 namespace {
 
-// The whole content of the open file `fd`, read from its start.
-std::string contentOf(int fd) {
-  std::string text;
-  char buf[4096];
-  off_t at = 0;
-  for (ssize_t n; (n = pread(fd, buf, sizeof buf, at)) > 0; at += n) text.append(buf, static_cast<size_t>(n));
-  return text;
+// How the held program starts: its arguments, the signals it starts with ignored, and traced
+// from its first instruction.
+Launch tracedLaunch(const std::vector<std::string>& arguments, const std::vector<int>& ignored) {
+  Launch launch;
+  launch.arguments = arguments;
+  launch.ignoredSignals = ignored;
+  launch.lastStep = [] {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
+      static const char kRefused[] = "held run: this machine refuses to trace the program\n";
+      (void)!write(2, kRefused, sizeof kRefused - 1);
+      _exit(125);
+    }
+  };
+  return launch;
 }
 
-// A new anonymous file for a program's output, removed already: it goes with its descriptor.
-int anonymousFile() {
-  std::string name;
-  const int fd = makeTempFile("held-run-", name);
-  unlink(name.c_str());
-  return fd;
-}
-
-// In the child: the program's start, traced from its first instruction.
-[[noreturn]] void startTraced(const std::string& program, const std::vector<std::string>& arguments,
-                              const WorkDir& dir, const std::vector<int>& ignored, int out, int err) {
-  std::vector<char*> argv{const_cast<char*>(program.c_str())};
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  if (chdir(dir.path().c_str()) != 0) _exit(126);
-  const int in = open("/dev/null", O_RDONLY);
-  if (in < 0) _exit(126);
-  dup2(in, 0);
-  dup2(out, 1);
-  dup2(err, 2);
-  startWithDefaultSignals();
-  for (int signal : ignored) ::signal(signal, SIG_IGN);
-  limitCpuTime(kRunCpuSeconds);
-  if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) {
-    static const char kRefused[] = "held run: this machine refuses to trace the program\n";
-    (void)!write(2, kRefused, sizeof kRefused - 1);
-    _exit(125);
+// The answer of whyTracingIsRefused: a child asks to be traced, stops, and makes one system call.
+std::string findWhyTracingIsRefused() {
+  const pid_t child = fork();
+  if (child < 0) return "cannot start a child to try tracing on";
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(errno);
+    raise(SIGSTOP);
+    (void)!getppid();
+    _exit(0);
   }
-  execv(program.c_str(), argv.data());
-  _exit(127);
+  WaitBound bound(child, kRunWaitSeconds);
+  std::string why;
+  int status = 0;
+  const auto waitForChild = [&] {
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  };
+  waitForChild();
+  if (WIFEXITED(status)) {
+    why = std::string("this machine refuses to trace a child (ptrace(PTRACE_TRACEME): ") + strerror(WEXITSTATUS(status)) + ")";
+  } else if (WIFSIGNALED(status)) {
+    why = std::string("a child that asked to be traced was ended by ") + strsignal(WTERMSIG(status)) +
+          " (a system-call filter refuses tracing?)";
+  } else {
+    ptrace(PTRACE_SETOPTIONS, child, nullptr, reinterpret_cast<void*>(PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL));
+    ptrace(PTRACE_SYSCALL, child, nullptr, nullptr);
+    waitForChild();
+    struct __ptrace_syscall_info info {};
+    if (!WIFSTOPPED(status) || WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+      why = "a traced child was not stopped at its system call (" + describeStatus(status) + ")";
+    } else if (ptrace(PTRACE_GET_SYSCALL_INFO, child, reinterpret_cast<void*>(sizeof info), &info) <= 0) {
+      why = std::string("the kernel tells a tracer nothing of the system call it stopped at "
+                        "(PTRACE_GET_SYSCALL_INFO: ") + strerror(errno) + ")";
+    }
+    kill(child, SIGKILL);
+    while (!WIFEXITED(status) && !WIFSIGNALED(status)) waitForChild();
+  }
+  if (bound.end()) why = "a traced child neither stopped nor ended in " + std::to_string(kRunWaitSeconds) + " s";
+  return why;
 }
 
 // The names in `dir` of new files beside `file`, made to replace it.
@@ -100,20 +114,31 @@ HoldPoint writeToFileNamed(const std::string& prefix) {
   };
 }
 
+const std::string& whyTracingIsRefused() {
+  static const std::string why = findWhyTracingIsRefused();
+  return why;
+}
+
 HeldRun::HeldRun(const std::string& program, const WorkDir& dir, const HoldPoint& at, const std::vector<int>& ignored,
                  const std::vector<std::string>& arguments)
-    : out_(anonymousFile()), err_(anonymousFile()) {
+    : program_(program), out_(unnamedFile()), err_(unnamedFile()) {
   pid_ = fork();
   if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) startTraced(program, arguments, dir, ignored, out_, err_);
+  if (pid_ == 0) becomeProgram(program, dir.path(), tracedLaunch(arguments, ignored), out_, err_);
+  setpgid(pid_, pid_);
+  WaitBound bound(-pid_, kRunWaitSeconds);
   runToHoldPoint(at);
+  if (bound.end())
+    ADD_FAILURE() << "held run: " << program << " neither came to its hold point nor ended in " << kRunWaitSeconds
+                  << " s, and was killed";
 }
 
 HeldRun::~HeldRun() {
   if (!ended_ && pid_ > 0) {
-    kill(pid_, SIGKILL);
+    kill(-pid_, SIGKILL);
     waitForEnd();
   }
+  if (pid_ > 0) kill(-pid_, SIGKILL);  // nothing the program started outlives it
   close(out_);
   close(err_);
 }
@@ -155,7 +180,7 @@ void HeldRun::runToHoldPoint(const HoldPoint& at) {
       return;
     }
   }
-  kill(pid_, SIGKILL);
+  kill(-pid_, SIGKILL);
   waitForEnd();
 }
 
@@ -166,7 +191,10 @@ void HeldRun::signalAndRelease(int signal) {
   if (signal != 0) kill(pid_, signal);
   ptrace(PTRACE_DETACH, pid_, nullptr, nullptr);
   held_ = false;
+  WaitBound bound(-pid_, kRunWaitSeconds);
   waitForEnd();
+  if (bound.end())
+    ADD_FAILURE() << "held run: " << program_ << " had not ended " << kRunWaitSeconds << " s after its release, and was killed";
 }
 
 void HeldRun::waitForEnd() {
@@ -186,6 +214,7 @@ std::string describeStatus(int status) {
 }
 
 void expectRewriteEndedBySignal(const std::string& program, const WorkDir& dir, const std::string& file, int signal) {
+  if (!whyTracingIsRefused().empty()) GTEST_SKIP() << whyTracingIsRefused();
   const std::string before = dir.read(file);
   ASSERT_TRUE(newFilesOf(dir, file).empty());
   HeldRun run(program, dir, flushOfFileNamed("." + file + "."));
@@ -201,6 +230,7 @@ void expectRewriteEndedBySignal(const std::string& program, const WorkDir& dir, 
 
 void expectRewriteGoesOnPastIgnoredSignal(const std::string& program, const WorkDir& dir, const std::string& file,
                                           int signal) {
+  if (!whyTracingIsRefused().empty()) GTEST_SKIP() << whyTracingIsRefused();
   const std::string before = dir.read(file);
   HeldRun run(program, dir, flushOfFileNamed("." + file + "."), {signal});
   ASSERT_TRUE(run.held()) << "the program never flushed a new " << file << ": " << describeStatus(run.status())

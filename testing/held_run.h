@@ -29,6 +29,12 @@ HoldPoint flushOfFileNamed(const std::string& prefix);
 /// The entry of a write to an open file whose name, without its directory, begins with `prefix`.
 HoldPoint writeToFileNamed(const std::string& prefix);
 
+/// Why this machine will not let a test hold a program by tracing it (tracing refused, by the
+/// kernel's ptrace scope or a system-call filter, or the kernel tells a tracer nothing of a
+/// system call); empty when it will. A test that holds a program skips, naming this, where it
+/// is not empty.
+const std::string& whyTracingIsRefused();
+
 /// A program started in a working directory (standard input empty, its output kept), held at
 /// the first system call entry that `at` accepts.
 class HeldRun {
@@ -60,6 +66,7 @@ class HeldRun {
   void runToHoldPoint(const HoldPoint& at);
   void waitForEnd();
 
+  std::string program_;
   pid_t pid_ = -1;
   bool held_ = false;
   bool ended_ = false;
@@ -74,10 +81,12 @@ std::string describeStatus(int status);
 /// Runs `program` in `dir` up to the flush of the new file that is to replace `file` (named
 /// ".<file>.XXXXXX" beside it), checks that the new file is there, sends `signal` and checks
 /// that the program removed it and ended by that signal, leaving `file` byte for byte as it was.
+/// Skips the test, naming why, where tracing is refused.
 void expectRewriteEndedBySignal(const std::string& program, const WorkDir& dir, const std::string& file, int signal);
 
 /// As above with `signal` ignored as the program starts: the program goes on as if no signal
-/// came and ends with status 0, having replaced `file` and left no new file beside it.
+/// came and ends with status 0, having replaced `file` and left no new file beside it. Skips the
+/// test, naming why, where tracing is refused.
 void expectRewriteGoesOnPastIgnoredSignal(const std::string& program, const WorkDir& dir, const std::string& file,
                                           int signal);
 

@@ -1,7 +1,12 @@
 #include "process_waits.h"
 
+#include "temp_dir.h"
+
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <limits.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -10,6 +15,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <functional>
@@ -173,6 +180,105 @@ bool waitsForAChild(pid_t pid) {
   return aThreadSleepsIn(pid, [](const BlockedCall& call) {
     return call.number == SYS_wait4 || call.number == SYS_waitid;
   });
+}
+
+bool holdsPipe(const std::string& path, pid_t except) {
+  struct stat pipe;
+  if (stat(path.c_str(), &pipe) != 0 || !S_ISFIFO(pipe.st_mode)) return false;
+  const pid_t self = getpid();
+  return anyNumberedEntry("/proc", [&](pid_t pid) {
+    if (pid == self || pid == except) return false;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    return anyNumberedEntry(fds, [&](pid_t fd) {
+      struct stat st;
+      return stat((fds + "/" + std::to_string(fd)).c_str(), &st) == 0 && samePipe(st, pipe);
+    });
+  });
+}
+
+namespace {
+
+// The answer of whyWaitsCannotBeWatched: a child is put in the open of a named pipe, and this
+// process looks until it sees it there.
+std::string findWhyWaitsCannotBeWatched() {
+  std::string dir;
+  try {
+    dir = makeTempDir("watch");
+  } catch (const std::exception& e) {
+    return std::string("cannot make a directory to try the watch in: ") + e.what();
+  }
+  const std::string fifo = dir + "/pipe";
+  std::string why;
+  if (mkfifo(fifo.c_str(), 0600) != 0) why = "cannot make a named pipe to try the watch on: " + std::string(strerror(errno));
+  const pid_t child = why.empty() ? fork() : -1;
+  if (child == 0) {
+    open(fifo.c_str(), O_RDONLY);  // waits for a writer that never comes
+    _exit(0);
+  }
+  if (why.empty() && child < 0) why = "cannot start a child to try the watch on";
+  const std::string call = "/proc/" + std::to_string(child) + "/syscall";
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (why.empty()) {
+    const int fd = open(call.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+      why = "this process may not read what its own child is blocked in (" + call + ": " + strerror(errno) +
+            "): the kernel refuses it the right to trace its children";
+      break;
+    }
+    char first[64] = {};
+    const ssize_t n = read(fd, first, sizeof first - 1);
+    const int readError = errno;
+    close(fd);
+    if (n < 0) {
+      why = "this process may not read what its own child is blocked in (" + call + ": " + strerror(readError) +
+            "): the kernel refuses it the right to trace its children";
+      break;
+    }
+    if (waitsOnPipe(fifo, PipeSide::kReading)) break;  // seen: the watch works
+    if (std::chrono::steady_clock::now() > giveUp) {
+      why = "a child blocked in the open of a named pipe was not seen there in 300 s (" + call + " shows \"" +
+            std::string(first, static_cast<size_t>(n)) + "\")";
+      break;
+    }
+    pauseBetweenLooks();
+  }
+  if (child > 0) {
+    kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+  }
+  removeTree(dir);
+  return why;
+}
+
+}  // namespace
+
+const std::string& whyWaitsCannotBeWatched() {
+  static const std::string why = findWhyWaitsCannotBeWatched();
+  return why;
+}
+
+Watcher::Watcher(std::function<void(Watcher&)> watch)
+    : thread_([this, watch] {
+        watch(*this);
+        finished_ = true;
+      }) {}
+
+Watcher::~Watcher() { stop(); }
+
+bool Watcher::until(const std::function<bool()>& seen) {
+  while (!stopped_) {
+    const bool now = seen();
+    ++looks_;
+    if (now) return true;
+    pauseBetweenLooks();
+  }
+  return false;
+}
+
+void Watcher::stop() {
+  stopped_ = true;
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
 }
 
 void pauseBetweenLooks() {

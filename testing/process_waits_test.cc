@@ -88,6 +88,7 @@ void pollFor(int fd, short events) {
 }
 
 TEST(WaitsOnPipe, TellsAProcessBlockedOnThePipeFromOneThatOnlyHoldsIt) {
+  if (!whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << whyWaitsCannotBeWatched();
   WorkDir dir;
   const std::string pipe = dir.pathOf("pipe"), other = dir.pathOf("other");
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
@@ -163,6 +164,7 @@ TEST(WaitsOnPipe, TellsAProcessBlockedOnThePipeFromOneThatOnlyHoldsIt) {
 }
 
 TEST(WaitsForAChild, TellsAWaitForAChildFromOtherWaits) {
+  if (!whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << whyWaitsCannotBeWatched();
   int nobodyWrites[2];
   ASSERT_EQ(::pipe(nobodyWrites), 0);
   const int readEnd = nobodyWrites[0];

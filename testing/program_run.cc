@@ -1,7 +1,8 @@
 #include "program_run.h"
 
-#include "process_waits.h"
+#include "signal_classes.h"
 #include "temp_dir.h"
+
 
 #include <gtest/gtest.h>
 
@@ -9,9 +10,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,47 +80,6 @@ void setLimit(int resource, long long value) {
   setrlimit(resource, &rl);
 }
 
-// Opens the pipe at `path` for `side` without waiting, then makes its reads or writes wait as
-// usual. Fails (-1) while no process holds the other end or waits in its open.
-int openWithoutWaiting(const std::string& path, PipeSide side) {
-  const int fd = open(path.c_str(), (side == PipeSide::kReading ? O_RDONLY : O_WRONLY) | O_NONBLOCK);
-  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return fd;
-}
-
-// In a late writer: opens the pipe for writing once a reader waits on it.
-int openWhenAReaderWaits(const std::string& path) {
-  for (;;) {
-    // The open cannot fail while the reader waits; should the reader have gone meanwhile, look again.
-    if (waitsOnPipe(path, PipeSide::kReading)) {
-      const int fd = openWithoutWaiting(path, PipeSide::kWriting);
-      if (fd >= 0) return fd;
-    }
-    pauseBetweenLooks();
-  }
-}
-
-// In a late reader: opens the pipe for reading once a writer waits on it, or once a byte on
-// `ended` tells that the program has ended without waiting.
-int openWhenAWriterWaits(const std::string& path, int ended) {
-  for (;;) {
-    if (waitsOnPipe(path, PipeSide::kWriting)) break;
-    pollfd p = {ended, POLLIN, 0};
-    if (poll(&p, 1, kMillisecondsBetweenLooks) > 0) break;
-  }
-  return openWithoutWaiting(path, PipeSide::kReading);
-}
-
-// Ends a pipe helper process that is still there, and reaps it. Not yet reaped, its id is still
-// the helper's, whatever else has started since.
-void endHelper(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGKILL);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-}
-
 double seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
 // CPU time beyond the soft limit before the hard one kills a program that ignores SIGXCPU.
@@ -145,193 +103,135 @@ bool endedByCpuLimit(int signal, double usedSeconds, int cpuSeconds) {
 
 double cpuSecondsOf(const struct rusage& usage) { return seconds(usage.ru_utime) + seconds(usage.ru_stime); }
 
-RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits) {
-  // Console output goes through pipes, so that a file-size limit given to the run bounds only
-  // the files the program writes.
-  int out[2], err[2];
-  if (pipe(out) != 0 || pipe(err) != 0) throw std::runtime_error("pipe failed");
-  pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    setpgid(0, 0);  // the program and all it starts, to be ended together
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    int in = open("/dev/null", O_RDONLY);
-    if (in < 0) _exit(126);
-    dup2(in, 0);
-    if (limits.closedStandardInput) close(0);  // the program's first open may take descriptor 0
-    dup2(out[1], 1);
-    dup2(err[1], 2);
-    close(out[0]);
-    close(err[0]);
-    if (limits.fileSizeBytes >= 0) setLimit(RLIMIT_FSIZE, limits.fileSizeBytes);
-    if (limits.addressSpaceBytes >= 0) setLimit(RLIMIT_AS, limits.addressSpaceBytes);
-    limitCpuTime(limits.cpuSeconds);
-    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  setpgid(pid, pid);  // whichever of the two runs first makes the group
-  close(out[1]);
-  close(err[1]);
-  RunResult r;
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-  std::string* sinks[2] = {&r.out, &r.err};
-  int live = 2;
+int unnamedFile() {
+  int fd = open(tempDirBase().c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name;  // a file system without unnamed files
+  fd = makeTempFile("toolsconsole", name);
+  unlink(name.c_str());
+  fcntl(fd, F_SETFD, FD_CLOEXEC);
+  return fd;
+}
+
+std::string contentOf(int fd) {
+  std::string text;
   char buf[65536];
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(limits.timeoutSeconds);
-  bool killedAtDeadline = false;
+  off_t at = 0;
+  for (ssize_t n; (n = pread(fd, buf, sizeof buf, at)) > 0; at += n) text.append(buf, static_cast<size_t>(n));
+  return text;
+}
+
+void becomeProgram(const std::string& program, const std::string& dir, const Launch& launch, int out, int err) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  setpgid(0, 0);  // the program and all it starts, to be ended together
+  if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
+  const int in = open("/dev/null", O_RDONLY);
+  if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+  if (in != 0) close(in);
+  if (launch.limits.closedStandardInput) close(0);  // the program's first open may take descriptor 0
+  startWithDefaultSignals();
+  for (int signal : launch.ignoredSignals) ::signal(signal, SIG_IGN);
+  if (launch.limits.fileSizeBytes >= 0) setLimit(RLIMIT_FSIZE, launch.limits.fileSizeBytes);
+  if (launch.limits.addressSpaceBytes >= 0) setLimit(RLIMIT_AS, launch.limits.addressSpaceBytes);
+  limitCpuTime(launch.limits.cpuSeconds);
+  if (launch.lastStep) launch.lastStep();
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+namespace {
+
+// Reads the pipes `fds` (-1: none) into `sinks` until every writer has closed them.
+void drain(int fds[2], std::string* sinks[2]) {
+  pollfd polled[2] = {{fds[0], POLLIN, 0}, {fds[1], POLLIN, 0}};
+  int live = (fds[0] >= 0) + (fds[1] >= 0);
+  char buf[65536];
   while (live > 0) {
-    int wait = -1;
-    if (limits.timeoutSeconds >= 0 && !killedAtDeadline) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-      if (left <= 0) {
-        // The run waits for something that does not come: end it and all it started, their
-        // pipes close with them.
-        kill(-pid, SIGKILL);
-        killedAtDeadline = true;
-      } else {
-        wait = static_cast<int>(left);
-      }
-    }
-    if (poll(fds, 2, wait) <= 0) continue;
+    if (poll(polled, 2, -1) <= 0) continue;
     for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-      ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (polled[i].fd < 0 || polled[i].revents == 0) continue;
+      const ssize_t n = read(polled[i].fd, buf, sizeof buf);
       if (n > 0) {
         sinks[i]->append(buf, static_cast<size_t>(n));
       } else if (n == 0 || errno != EINTR) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
+        close(polled[i].fd);
+        polled[i].fd = -1;
         --live;
       }
     }
+  }
+}
+
+}  // namespace
+
+RunResult runProgram(const std::string& program, const std::string& dir, const Launch& launch) {
+  const RunLimits& limits = launch.limits;
+  // The parent's ends ([0]: read, -1 for none) and the child's ([1]) of standard output and error.
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (launch.console == Console::kFiles) {
+    out[0] = out[1] = unnamedFile();
+    err[0] = err[1] = launch.errorsWithOutput ? out[0] : unnamedFile();
+  } else {
+    if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+    if (launch.errorsWithOutput) {
+      err[1] = out[1];
+    } else if (pipe2(err, O_CLOEXEC) != 0) {
+      throw std::runtime_error("pipe failed");
+    }
+    if (launch.console == Console::kReaderGone) {
+      close(out[0]);  // the reader has gone before the first write
+      out[0] = -1;
+    }
+  }
+  const pid_t pid = fork();
+  if (pid < 0) throw std::runtime_error("fork failed");
+  if (pid == 0) becomeProgram(program, dir, launch, out[1], err[1]);
+  setpgid(pid, pid);  // whichever of the two runs first makes the group
+  RunResult r;
+  const int seconds = limits.timeoutSeconds >= 0 ? limits.timeoutSeconds : kRunWaitSeconds;
+  // At the bound the run waits for something that does not come: it and all it started are
+  // ended, their pipes close with them.
+  WaitBound bound(-pid, seconds);
+  if (launch.console != Console::kFiles) {
+    close(out[1]);
+    if (err[1] != out[1]) close(err[1]);
+    int fds[2] = {out[0], err[0]};
+    std::string* sinks[2] = {&r.out, &r.err};
+    drain(fds, sinks);
   }
   int status = 0;
   struct rusage usage = {};
   while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
   }
+  const bool killedAtBound = bound.end();
   kill(-pid, SIGKILL);  // nothing the program started outlives the run
+  if (launch.console == Console::kFiles) {
+    r.out = contentOf(out[0]);
+    if (err[0] != out[0]) {
+      r.err = contentOf(err[0]);
+      close(err[0]);
+    }
+    close(out[0]);
+  }
   r.cpuSeconds = cpuSecondsOf(usage);
   if (WIFEXITED(status)) {
     r.exitStatus = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     r.signal = WTERMSIG(status);
-    r.outOfCpuTime = !killedAtDeadline && endedByCpuLimit(r.signal, r.cpuSeconds, limits.cpuSeconds);
+    r.outOfCpuTime = !killedAtBound && endedByCpuLimit(r.signal, r.cpuSeconds, limits.cpuSeconds);
   }
-  r.timedOut = killedAtDeadline || r.outOfCpuTime;
+  r.timedOut = killedAtBound || r.outOfCpuTime;
+  if (killedAtBound && limits.timeoutSeconds < 0)
+    ADD_FAILURE() << program << " was still running after " << seconds << " s and was killed: it waits for what never comes";
   return r;
 }
 
-FifoWriter::FifoWriter(const std::string& path, std::string content, Arrival arrival) {
-  if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    const int fd = arrival == Arrival::kAtOnce ? open(path.c_str(), O_WRONLY)  // waits for the reader
-                                               : openWhenAReaderWaits(path);
-    if (fd < 0) _exit(126);
-    size_t done = 0;
-    while (done < content.size()) {
-      const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-      if (n <= 0) _exit(125);
-      done += static_cast<size_t>(n);
-    }
-    close(fd);
-    _exit(0);
-  }
-}
-
-bool FifoWriter::wroteAll(int waitSeconds) {
-  if (pid_ <= 0) return false;
-  // A descriptor of the writer process becomes readable when the process ends.
-  const int ends = static_cast<int>(syscall(SYS_pidfd_open, pid_, 0));
-  if (ends >= 0) {
-    pollfd p = {ends, POLLIN, 0};
-    int ready;
-    while ((ready = poll(&p, 1, waitSeconds * 1000)) < 0 && errno == EINTR) {
-    }
-    close(ends);
-    if (ready == 0) return false;
-  }
-  int status = 0;
-  while (waitpid(pid_, &status, 0) < 0)
-    if (errno != EINTR) return false;
-  pid_ = -1;  // reaped: the destructor has nothing left to end
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-FifoWriter::~FifoWriter() { endHelper(pid_); }
-
-FifoReader::FifoReader(const std::string& path, Arrival arrival) : path_(path) {
-  if (mkfifo(path.c_str(), 0644) != 0) throw std::runtime_error("mkfifo failed: " + path);
-  int channel[2], ended[2];  // a socket for the end, so that telling a reader gone costs no SIGPIPE
-  if (pipe2(channel, O_CLOEXEC) != 0 || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ended) != 0)
-    throw std::runtime_error("pipe failed");
-  pid_ = fork();
-  if (pid_ < 0) throw std::runtime_error("fork failed");
-  if (pid_ == 0) {
-    close(channel[0]);
-    close(ended[1]);
-    const int fd = arrival == Arrival::kAtOnce ? open(path.c_str(), O_RDONLY)  // waits for a writer
-                                               : openWhenAWriterWaits(path, ended[0]);
-    if (fd < 0) _exit(126);
-    // Held whole and sent once the pipe has ended, so that the reader never waits on the test
-    // while the program waits on the reader.
-    std::string content;
-    char buf[65536];
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) _exit(125);
-      content.append(buf, static_cast<size_t>(n));
-    }
-    for (size_t done = 0; done < content.size();) {
-      const ssize_t n = ::write(channel[1], content.data() + done, content.size() - done);
-      if (n <= 0) _exit(125);
-      done += static_cast<size_t>(n);
-    }
-    _exit(0);
-  }
-  close(channel[1]);
-  close(ended[0]);
-  fromReader_ = channel[0];
-  programEnded_ = ended[1];
-}
-
-std::string FifoReader::received() {
-  if (programEnded_ >= 0) {
-    // A byte, not the end of the channel: a helper forked since holds a copy of this end. A
-    // reader that has read the pipe to its end has gone and needs no telling.
-    const char ended = 1;
-    send(programEnded_, &ended, 1, MSG_NOSIGNAL);
-    close(programEnded_);
-    programEnded_ = -1;
-  }
-  std::string content;
-  char buf[65536];
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kRunWaitSeconds);
-  while (fromReader_ >= 0 && Clock::now() < deadline) {
-    // The writing program has ended: a reader still waiting in its open for a writer is let
-    // through to the pipe's end by a writer that comes and goes at once.
-    const int door = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (door >= 0) close(door);
-    pollfd p{fromReader_, POLLIN, 0};
-    if (poll(&p, 1, 20) <= 0) continue;
-    const ssize_t n = ::read(fromReader_, buf, sizeof buf);
-    if (n > 0) {
-      content.append(buf, static_cast<size_t>(n));
-    } else if (n == 0 || errno != EINTR) {
-      close(fromReader_);
-      fromReader_ = -1;
-    }
-  }
-  return content;
-}
-
-FifoReader::~FifoReader() {
-  if (fromReader_ >= 0) close(fromReader_);
-  if (programEnded_ >= 0) close(programEnded_);
-  endHelper(pid_);
+RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits) {
+  Launch launch;
+  launch.limits = limits;
+  return runProgram(program, dir.path(), launch);
 }
 
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
@@ -341,6 +241,29 @@ RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std
   RunLimits limits;
   limits.timeoutSeconds = kRunWaitSeconds;
   return runProgram(program, dir, limits);
+}
+
+void runEachPipeFeed(const std::string& program, void (*fixture)(const WorkDir&), std::string_view name,
+                     const std::vector<PipeFeed>& feeds,
+                     const std::function<void(const PipeFeed&, const RunResult&, const WorkDir&)>& check) {
+  std::string passedOver;
+  for (const PipeFeed& feed : feeds) {
+    if (feed.writer == Arrival::kLate && !whyWaitsCannotBeWatched().empty()) {
+      passedOver = std::string(feed.what) + " is passed over: " + whyWaitsCannotBeWatched();
+      continue;
+    }
+    WorkDir dir;
+    fixture(dir);
+    const RunResult r = runReadingFromPipe(program, dir, name, feed.stream, feed.writer);
+    ASSERT_FALSE(r.timedOut) << feed.what << ": the run waits on the pipe after its writer has gone";
+    EXPECT_EQ(r.exitStatus, feed.status) << feed.what << r.err;
+    check(feed, r, dir);
+  }
+  if (!passedOver.empty()) GTEST_SKIP() << passedOver;
+}
+
+std::string endOfFileLine(int unit, const std::string& path) {
+  return "recio: severe (24): end-of-file during read, unit " + std::to_string(unit) + ", file " + path + "\n";
 }
 
 namespace {

@@ -6,9 +6,13 @@
 
 #include <sys/resource.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pipe_helpers.h"
+#include "wait_bound.h"
 
 namespace tools::testing {
 
@@ -26,18 +30,15 @@ struct RunResult {
 /// CPU time a run gets unless its limits say otherwise: far more than any test's run needs, even
 /// in a checking build, yet a loop ends within a minute of CPU time however busy the machine is.
 constexpr int kRunCpuSeconds = 60;
-/// Wall-clock time for a run that may wait (a pipe, a device): it only has to catch a wait that
-/// never ends, so it is generous enough for a whole search of a fitter in a checking build on a
-/// machine so loaded that the run gets a sliver of a core, and still below the test's own bound.
-constexpr int kRunWaitSeconds = 300;
-
 /// Limits a run may be given; a negative value leaves the limit as inherited.
 /// A run is bounded by CPU time, which load does not stretch: load alone never ends a run.
 struct RunLimits {
   long long fileSizeBytes = -1;      ///< largest file size the tool may write (RLIMIT_FSIZE)
   long long addressSpaceBytes = -1;  ///< largest memory the tool may map (RLIMIT_AS)
   int timeoutSeconds = -1;           ///< wall-clock time after which the run and all it started are
-                                     ///< killed: catches a run that waits; give it minutes
+                                     ///< killed and the run reported timed out: catches a run that
+                                     ///< waits; give it minutes. Negative: `kRunWaitSeconds`, after
+                                     ///< which the test fails naming the program
   int cpuSeconds = kRunCpuSeconds;   ///< CPU time of the program and of each process it starts
                                      ///< (RLIMIT_CPU, inherited): catches a loop
   bool closedStandardInput = false;  ///< start the program with descriptor 0 closed, not empty
@@ -52,59 +53,6 @@ void limitCpuTime(int seconds);
 bool endedByCpuLimit(int signal, double usedSeconds, int cpuSeconds);
 /// CPU time, in seconds, that a finished child's resource usage records.
 double cpuSecondsOf(const struct rusage& usage);
-
-/// When a pipe helper takes up its end of a named pipe.
-enum class Arrival {
-  kAtOnce,  ///< at once: it waits in its open of the pipe for the program
-  kLate,    ///< only once the program waits for it: blocked in its open of the pipe, or in a read
-            ///< or write of it (however long a busy machine takes to get the program there)
-};
-
-/// A named pipe in a working directory and a writer process that opens the pipe, writes
-/// `content` and closes it. A writer that comes late comes to a reader that waits for it, never
-/// to one that only holds the pipe, so that a program that does not wait for a writer reads
-/// nothing. The writer is killed, if still there, when the object goes, so that a program that
-/// never opened the pipe leaves nothing behind.
-class FifoWriter {
- public:
-  FifoWriter(const std::string& path, std::string content, Arrival arrival = Arrival::kAtOnce);
-  ~FifoWriter();
-  FifoWriter(const FifoWriter&) = delete;
-  FifoWriter& operator=(const FifoWriter&) = delete;
-  /// Waits at most `waitSeconds` for the writer to end; true when it wrote all of `content` and
-  /// closed the pipe (a reader that closed the pipe early ends it with SIGPIPE).
-  bool wroteAll(int waitSeconds);
-  /// The writer process, for a test that watches it.
-  int pid() const { return pid_; }
-
- private:
-  int pid_ = -1;
-};
-
-/// A named pipe in a working directory and a reader process that opens the pipe and reads it to
-/// its end; late, it opens the pipe once a program waits to write it, or once the program has
-/// ended without waiting (then it reads what the pipe still holds: nothing). Start the program
-/// that writes the pipe after making the reader; the reader is killed, if still there, when the
-/// object goes.
-class FifoReader {
- public:
-  FifoReader(const std::string& path, Arrival arrival = Arrival::kAtOnce);
-  ~FifoReader();
-  FifoReader(const FifoReader&) = delete;
-  FifoReader& operator=(const FifoReader&) = delete;
-
-  /// Everything the reader read; call it once the writing program has ended. A reader still
-  /// waiting for a writer then (the program never wrote to the pipe) has read nothing.
-  std::string received();
-  /// The reader process, for a test that watches it.
-  int pid() const { return pid_; }
-
- private:
-  std::string path_;
-  int pid_ = -1;
-  int fromReader_ = -1;    // what the reader read, sent once the pipe has ended
-  int programEnded_ = -1;  // a byte here tells a late reader that no writer will wait any more
-};
 
 /// A fresh working directory (see makeTempDir: its path is canonical), removed with everything in
 /// it when the object goes.
@@ -129,14 +77,69 @@ class WorkDir {
   std::string path_;
 };
 
-/// Runs `program` (an absolute path) with no arguments in `dir`, standard input empty (or closed).
+/// Where a run's standard output and standard error go.
+enum class Console {
+  kPipes,       ///< pipes read while the program runs: a file-size limit bounds only its files
+  kFiles,       ///< unnamed files read once it has ended: held to a file-size limit like any file
+  kReaderGone,  ///< standard output a pipe whose reader has gone before the program starts (its
+                ///< first write fails), standard error a pipe
+};
+
+/// How a run starts, besides the program and its working directory.
+struct Launch {
+  std::vector<std::string> arguments;  ///< the program's arguments
+  RunLimits limits;
+  Console console = Console::kPipes;
+  bool errorsWithOutput = false;  ///< standard error goes where standard output goes (into `out`)
+  /// Signals ignored as the program starts (as `nohup` or a shell's background job starts it);
+  /// every other signal starts at its default and unblocked, whatever the test runner left.
+  std::vector<int> ignoredSignals;
+  /// Run in the child just before the program starts (a change of user, tracing); it may end the
+  /// child with `_exit`.
+  std::function<void()> lastStep;
+};
+
+/// Runs `program` (a path) in the directory `dir` ("" for this process's working directory) as
+/// `launch` says, standard input empty (or closed), and waits for it under its limits. Every run
+/// of the test support starts and waits here.
+RunResult runProgram(const std::string& program, const std::string& dir, const Launch& launch);
+/// Runs `program` with no arguments in `dir` under `limits`.
 RunResult runProgram(const std::string& program, const WorkDir& dir, const RunLimits& limits = {});
+
+/// In a child process just forked: sets it up as `launch` says, with `out` and `err` as its
+/// standard output and error, and starts `program` in its place; ends with status 126 where a
+/// step fails and 127 where the program cannot start.
+[[noreturn]] void becomeProgram(const std::string& program, const std::string& dir, const Launch& launch, int out,
+                                int err);
+
+/// A new file with no name (it goes with its last descriptor), for a program's console output.
+int unnamedFile();
+/// The whole content of the open file `fd`, read from its start.
+std::string contentOf(int fd);
 
 /// Runs `program` in `dir` with its input `name` a named pipe that a writer, arriving as
 /// `writer` says, fills with `content` and then closes; a run still going after
 /// `kRunWaitSeconds`, or past its CPU time, is killed and reported as timed out.
 RunResult runReadingFromPipe(const std::string& program, const WorkDir& dir, std::string_view name,
                              const std::string& content, Arrival writer = Arrival::kAtOnce);
+
+/// One feed of a program's input from a named pipe, and the status the run must end with.
+struct PipeFeed {
+  const char* what;    ///< for messages
+  std::string stream;  ///< what the writer sends
+  Arrival writer;      ///< when the writer comes
+  int status;
+};
+/// Runs `program` once for each feed in a fresh directory that `fixture` fills, with its input
+/// `name` a named pipe fed as the feed says. Checks that no run waits on the pipe after its
+/// writer has gone and that each ends with its feed's status, then hands the feed, the run and
+/// its directory to `check`. A late writer where this process cannot watch the program's waits
+/// is passed over, and the test skipped naming why once the other feeds have run.
+void runEachPipeFeed(const std::string& program, void (*fixture)(const WorkDir&), std::string_view name,
+                     const std::vector<PipeFeed>& feeds,
+                     const std::function<void(const PipeFeed&, const RunResult&, const WorkDir&)>& check);
+/// The diagnostic line (with its line end) of a read that met the end of the file (24).
+std::string endOfFileLine(int unit, const std::string& path);
 
 /// What stands at an input's name in `runReadingFromStream`: a named pipe that a writer fills
 /// and closes, or a link to a device (empty, or a stream of zero bytes that never ends).

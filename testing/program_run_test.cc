@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -187,148 +188,88 @@ TEST(RunLimits, TheWallClockLimitEndsWhatTheRunStarted) {
   EXPECT_FALSE(r.outOfCpuTime);
 }
 
-// The number of times process `pid` has gone to sleep of its own accord; -1 once it has ended.
-long sleepsOf(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string key, value; status >> key;) {
-    long count = 0;
-    if (key == "State:" && status >> value && value == "Z") return -1;  // ended, not yet reaped
-    if (key == "voluntary_ctxt_switches:" && status >> count) return count;
-  }
-  return -1;
+// A run starts with every signal at its default and none blocked, whatever this process ignores
+// or blocks (as under `nohup`), but for those the launch names, which start ignored.
+TEST(Launch, SetsTheSignalsOfTheProgram) {
+  WorkDir dir;
+  const std::string report = script(dir, "report.sh", "grep -E '^Sig(Ign|Blk)' /proc/$$/status\n");
+  struct sigaction ignore = {}, before = {};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGINT, &ignore, &before), 0);
+  sigset_t blocked, unblocked;
+  sigemptyset(&blocked);
+  sigaddset(&blocked, SIGTERM);
+  ASSERT_EQ(sigprocmask(SIG_BLOCK, &blocked, &unblocked), 0);
+  Launch launch;
+  const RunResult plain = runProgram(report, dir.path(), launch);
+  launch.ignoredSignals = {SIGHUP, SIGQUIT};
+  const RunResult ignoring = runProgram(report, dir.path(), launch);
+  sigprocmask(SIG_SETMASK, &unblocked, nullptr);
+  sigaction(SIGINT, &before, nullptr);
+  EXPECT_EQ(plain.out, "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n");
+  const unsigned long mask = (1ul << (SIGHUP - 1)) | (1ul << (SIGQUIT - 1));
+  char want[17];
+  std::snprintf(want, sizeof want, "%016lx", mask);
+  EXPECT_EQ(ignoring.out, "SigBlk:\t0000000000000000\nSigIgn:\t" + std::string(want) + "\n");
 }
 
-// Waits until the pipe helper `pid` has looked at the other processes at least once from start
-// to end since now: it sleeps between two looks, so two more sleeps take in one whole look.
-// Answers early when the helper has gone: it came.
-void waitForAWholeLook(pid_t pid) {
-  const long before = sleepsOf(pid);
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunWaitSeconds);
-  for (long now = before; now >= 0 && now < before + 2 && std::chrono::steady_clock::now() < giveUp;
-       now = sleepsOf(pid)) {
-    pauseBetweenLooks();
-  }
+// Where the console goes: standard error with standard output, both into files held to the
+// file-size limit, standard output a pipe whose reader has gone (the shell's write then ends it
+// by SIGPIPE, at its default); and the caller's last step, in the child before the program.
+TEST(Launch, SendsTheConsoleWhereItSaysAndTakesALastStep) {
+  WorkDir dir;
+  const std::string both = script(dir, "both.sh", "echo output\necho errors >&2\necho more\n");
+  Launch launch;
+  launch.errorsWithOutput = true;
+  RunResult r = runProgram(both, dir.path(), launch);
+  EXPECT_EQ(r.out, "output\nerrors\nmore\n");
+  EXPECT_EQ(r.err, "");
+
+  launch = Launch();
+  launch.console = Console::kFiles;
+  launch.limits.fileSizeBytes = 7;
+  r = runProgram(both, dir.path(), launch);
+  EXPECT_EQ(r.out, "output\n");  // "more" would pass the limit: none of it is written
+  EXPECT_EQ(r.err, "errors\n");
+
+  launch = Launch();
+  launch.console = Console::kReaderGone;
+  r = runProgram(both, dir.path(), launch);
+  EXPECT_EQ(r.signal, SIGPIPE);
+  EXPECT_EQ(r.err, "");
+
+  launch = Launch();
+  launch.lastStep = [] { _exit(42); };
+  r = runProgram(both, dir.path(), launch);
+  EXPECT_EQ(r.exitStatus, 42);
+  EXPECT_EQ(r.out, "");
 }
 
-// A child process that runs `steps` and ends with their status; killed, if still there, when the
-// object goes.
-class Child {
- public:
-  explicit Child(const std::function<int()>& steps) {
-    pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
-    if (pid_ == 0) _exit(steps());
-  }
-  ~Child() {
-    if (pid_ > 0) kill(pid_, SIGKILL);
-    status();
-  }
-  Child(const Child&) = delete;
-  Child& operator=(const Child&) = delete;
-
-  /// Waits until the child sleeps in an open (of a pipe, for the other end).
-  bool waitsInAnOpen() const {
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunWaitSeconds);
-    while (std::chrono::steady_clock::now() < giveUp) {
-      const std::optional<BlockedCall> call = blockedCallOf(pid_, pid_);
-      if (call.has_value() && call->number == SYS_openat) return true;
-      pauseBetweenLooks();
+// A bound kills what it bounds once its time has passed, and only then: a wait bounded at a
+// second ends with its process killed, and a bound ended first leaves its process alone.
+TEST(WaitBound, KillsWhatItBoundsOnlyOnceItsTimeHasPassed) {
+  for (const bool waitForTheBound : {true, false}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      pause();
+      _exit(0);
     }
-    return false;
-  }
-  /// The child's exit status, once it has ended; -1 after a signal. A child still there after
-  /// minutes waits for something that never comes: it is killed.
-  int status() {
-    if (pid_ > 0) {
-      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(kRunWaitSeconds);
-      pid_t ended = 0;
-      while ((ended = waitpid(pid_, &status_, WNOHANG)) == 0 && std::chrono::steady_clock::now() < giveUp)
-        pauseBetweenLooks();
-      if (ended == 0) {
-        kill(pid_, SIGKILL);
-        while (waitpid(pid_, &status_, 0) < 0 && errno == EINTR) {
-        }
+    WaitBound bound(child, waitForTheBound ? 1 : kRunWaitSeconds);
+    int status = 0;
+    if (waitForTheBound) {
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
       }
-      pid_ = -1;
+      EXPECT_TRUE(bound.end());
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    } else {
+      EXPECT_FALSE(bound.end());
+      EXPECT_EQ(waitpid(child, &status, WNOHANG), 0) << "the child was killed before its bound";
+      kill(child, SIGTERM);
+      while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+      }
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     }
-    return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int status_ = 0;
-};
-
-// Opens the pipe `path` for `flags` and reads it to its end.
-std::string readWhole(const std::string& path, int flags) {
-  const int fd = open(path.c_str(), flags);
-  std::string got;
-  char buf[64];
-  for (ssize_t n; fd >= 0 && (n = read(fd, buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
-  if (fd >= 0) close(fd);
-  return got;
-}
-
-// A writer that comes late comes to a reader that waits for it, never to one that only holds the
-// pipe: here the reader holds the pipe without waiting on it while it waits in the open of another
-// pipe, for as long as the writer takes to look at it once whole; its read then finds no writer.
-// Then it waits in its open of the pipe, and the writer comes with the whole content.
-TEST(FifoWriter, ALateWriterComesAfterTheReaderWaits) {
-  WorkDir dir;
-  const std::string path = dir.pathOf("pipe"), gate = dir.pathOf("gate");
-  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
-  FifoWriter writer(path, "content", Arrival::kLate);
-  Child reader([&] {
-    const int held = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    close(open(gate.c_str(), O_RDONLY));
-    char c;
-    if (read(held, &c, 1) != 0) return 1;  // the writer came to a reader that did not wait
-    close(held);
-    return readWhole(path, O_RDONLY) == "content" ? 0 : 2;
-  });
-  ASSERT_TRUE(reader.waitsInAnOpen());
-  waitForAWholeLook(writer.pid());
-  close(open(gate.c_str(), O_WRONLY));
-  EXPECT_EQ(reader.status(), 0) << "1: the writer came before the reader waited; 2: other content";
-  EXPECT_TRUE(writer.wroteAll(kRunWaitSeconds));
-}
-
-// A reader that comes late comes to a writer that waits for it: not to one that holds the pipe
-// for reading and writing and writes without waiting (what it wrote goes with it), and once the
-// writing program has ended it reads what the pipe holds, nothing. It is still there for a writer
-// that comes after it has looked once whole, and waits in its open: it reads all it writes.
-TEST(FifoReader, ALateReaderComesAfterTheWriterWaits) {
-  WorkDir dir;
-  const std::string gate = dir.pathOf("gate");
-  ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
-  {
-    const std::string path = dir.pathOf("unwaited");
-    FifoReader reader(path, Arrival::kLate);
-    Child writer([&] {
-      const int held = open(path.c_str(), O_RDWR);
-      if (write(held, "lost", 4) != 4) return 1;
-      close(open(gate.c_str(), O_RDONLY));
-      return 0;
-    });
-    ASSERT_TRUE(writer.waitsInAnOpen());
-    waitForAWholeLook(reader.pid());
-    close(open(gate.c_str(), O_WRONLY));
-    EXPECT_EQ(writer.status(), 0);
-    EXPECT_EQ(reader.received(), "") << "the reader came to a writer that did not wait";
-  }
-  {
-    const std::string path = dir.pathOf("waited");
-    FifoReader reader(path, Arrival::kLate);
-    Child writer([&] {
-      close(open(gate.c_str(), O_RDONLY));
-      const int fd = open(path.c_str(), O_WRONLY);
-      return fd >= 0 && write(fd, "content", 7) == 7 ? 0 : 1;
-    });
-    ASSERT_TRUE(writer.waitsInAnOpen());
-    waitForAWholeLook(reader.pid());
-    close(open(gate.c_str(), O_WRONLY));
-    EXPECT_EQ(writer.status(), 0) << "no reader came to the writer";
-    EXPECT_EQ(reader.received(), "content");
   }
 }
 
@@ -338,6 +279,7 @@ TEST(FifoReader, ALateReaderComesAfterTheWriterWaits) {
 TEST(RunReadingFromPipe, ReadsTheContentAWriterSends) {
   for (Arrival arrival : {Arrival::kAtOnce, Arrival::kLate}) {
     const int late = arrival == Arrival::kLate;
+    if (late && !whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << whyWaitsCannotBeWatched();
     WorkDir dir;
     const RunResult r = runReadingFromPipe(script(dir, "cat.sh", "exec cat in\n"), dir, "in", "one\ntwo\n", arrival);
     EXPECT_FALSE(r.timedOut) << late;

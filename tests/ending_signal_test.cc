@@ -10,52 +10,17 @@
 #include <signal.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "example_fixture.h"
 #include "held_run.h"
 #include "program_run.h"
 #include "signal_classes.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using tools::testing::HeldRun;
-using tools::testing::HoldPoint;
-using tools::testing::RunResult;
-using tools::testing::WorkDir;
-
-std::string program(const char* name) {
-  return tools::testing::programPath(name, std::string(BIN_DIR) + "/" + name);
-}
-
-void copyExample(const WorkDir& dir) {
-  for (const auto& entry : fs::directory_iterator(EXAMPLE_DIR))
-    fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
-}
-
-// The example after blasm, with the extended run parameters cofill, mezur and ordix read:
-// blasm's, with the sparsity pattern's size as lines 4 and 5.
-void afterBlasm(const WorkDir& dir) {
-  copyExample(dir);
-  const RunResult r = tools::testing::runProgram(program("blasm"), dir);
-  ASSERT_EQ(r.exitStatus, 0) << r.err;
-  const std::string runpar = dir.read("runpar.dat");
-  const size_t lineFour = runpar.find('\n', runpar.find('\n', runpar.find('\n') + 1) + 1) + 1;
-  dir.write("runpar.ext", runpar.substr(0, lineFour) + dir.read("colpat.size") + runpar.substr(lineFour));
-}
-
-// The fitters' examples: every file of the example's folder but its description and script.
-void copyFitterExample(const WorkDir& dir, const char* fitter) {
-  for (const auto& entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / fitter)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "README.md" && name != "run.sh") fs::copy_file(entry.path(), fs::path(dir.path()) / name);
-  }
-}
-
-void ctlpExample(const WorkDir& dir) { copyFitterExample(dir, "ctlp"); }
-void gafitExample(const WorkDir& dir) { copyFitterExample(dir, "gafit"); }
+using namespace tools::testing;
 
 bool hidden(const std::string& name) { return !name.empty() && name[0] == '.'; }
 
@@ -68,16 +33,16 @@ struct Case {
 };
 
 TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
+  if (!whyTracingIsRefused().empty()) GTEST_SKIP() << whyTracingIsRefused();
   const Case cases[] = {
-      {"blasm", copyExample, tools::testing::writeToFileNamed("struct.dat"), "writing struct.dat", {}},
-      {"cofill", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat", {}},
-      {"mezur", afterBlasm, tools::testing::flushOfFileNamed(".const.dat."), "flushing the new const.dat", {}},
-      {"ordix", afterBlasm, tools::testing::writeToFileNamed("rowpat.dat"), "writing rowpat.dat", {}},
-      {"ctlp", ctlpExample, tools::testing::writeToFileNamed("vrc_evol.###"), "writing vrc_evol.###",
-       {program("ctlp_testmodel")}},
-      {"gafit", gafitExample, tools::testing::writeToFileNamed("candidate.txt"), "writing candidate.txt",
-       {"model", "nmcol", "cfg", "params.txt", "simprg", program("gafit_test_model"), "vrc_evol", "candidate.txt",
-        "pt_file", "model_output.txt", "etalon_file", "reference.txt", "seed", "2", "popsize", "12", "iter", "60"}},
+      {"blasm", copyExample, writeToFileNamed("struct.dat"), "writing struct.dat", {}},
+      {"cofill", afterBlasm, flushOfFileNamed(".const.dat."), "flushing the new const.dat", {}},
+      {"mezur", afterBlasm, flushOfFileNamed(".const.dat."), "flushing the new const.dat", {}},
+      {"ordix", afterBlasm, writeToFileNamed("rowpat.dat"), "writing rowpat.dat", {}},
+      {"ctlp", ctlpExample, writeToFileNamed("vrc_evol.###"), "writing vrc_evol.###",
+       ctlpExampleArguments()},
+      {"gafit", gafitExample, writeToFileNamed("candidate.txt"), "writing candidate.txt",
+       gafitExampleArguments(60)},
   };
   for (const Case& c : cases) {
     for (int signal : tools::testing::endingSignals()) {
@@ -87,15 +52,15 @@ TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
       const std::string name = c.program;
       const bool replaces = name == "cofill" || name == "mezur";
       const std::string constants = replaces ? dir.read("const.dat") : "";
-      HeldRun run(program(c.program), dir, c.at, {}, c.arguments);
+      HeldRun run(builtProgram(c.program), dir, c.at, {}, c.arguments);
       ASSERT_TRUE(run.held()) << what << ": never got there, "
-                              << tools::testing::describeStatus(run.status()) << "\n" << run.err();
+                              << describeStatus(run.status()) << "\n" << run.err();
       std::vector<std::string> there;  // what the run has made by now, less its new files
       for (const std::string& name : dir.entries())
         if (!hidden(name)) there.push_back(name);
       run.signalAndRelease(signal);
       EXPECT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == signal)
-          << what << ": ended by " << tools::testing::describeStatus(run.status()) << "\n" << run.err();
+          << what << ": ended by " << describeStatus(run.status()) << "\n" << run.err();
       EXPECT_EQ(dir.entries(), there) << what;
       if (replaces) {
         EXPECT_TRUE(dir.read("const.dat") == constants) << what << ": the constants file changed";

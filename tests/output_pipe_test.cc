@@ -8,43 +8,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
+#include "example_fixture.h"
 #include "program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using tools::testing::FifoReader;
-using tools::testing::RunResult;
-using tools::testing::WorkDir;
-
-std::string program(const char* name) {
-  return tools::testing::programPath(name, std::string(BIN_DIR) + "/" + name);
-}
-
-void copyExample(const WorkDir& dir) {
-  for (const auto& entry : fs::directory_iterator(EXAMPLE_DIR))
-    fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
-}
-
-// Runs blasm on the model description in `dir` and writes the extended run parameters cofill,
-// mezur and ordix read: blasm's, with the sparsity pattern's size as lines 4 and 5.
-void runBlasm(const WorkDir& dir) {
-  const RunResult r = tools::testing::runProgram(program("blasm"), dir);
-  ASSERT_EQ(r.exitStatus, 0) << r.err;
-  const std::string runpar = dir.read("runpar.dat");
-  const size_t lineFour = runpar.find('\n', runpar.find('\n', runpar.find('\n') + 1) + 1) + 1;
-  dir.write("runpar.ext", runpar.substr(0, lineFour) + dir.read("colpat.size") + runpar.substr(lineFour));
-}
-
-// The example after blasm: its model files and the extended run parameters.
-void afterBlasm(const WorkDir& dir) {
-  copyExample(dir);
-  runBlasm(dir);
-}
+using namespace tools::testing;
 
 // Numbers in lines of ten fields of seven characters.
 std::string tenToALine(const std::vector<int>& numbers) {
@@ -100,16 +72,16 @@ TEST(OutputPipe, AnOutputThatIsAPipeIsWrittenToItsReader) {
     const std::string what = std::string(c.program) + " " + c.output;
     WorkDir plain;
     c.prepare(plain);
-    const RunResult want = tools::testing::runProgram(program(c.program), plain);
+    const RunResult want = runProgram(builtProgram(c.program), plain);
     ASSERT_EQ(want.exitStatus, 0) << what << want.err;
 
     WorkDir piped;
     c.prepare(piped);
     ASSERT_EQ(unlink(piped.pathOf(c.output).c_str()) == 0 || errno == ENOENT, true) << what;
-    FifoReader reader(piped.pathOf(c.output), tools::testing::Arrival::kLate);
-    tools::testing::RunLimits limits;
-    limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a program waiting on a pipe it holds itself
-    const RunResult got = tools::testing::runProgram(program(c.program), piped, limits);
+    FifoReader reader(piped.pathOf(c.output), Arrival::kLate);
+    RunLimits limits;
+    limits.timeoutSeconds = kRunWaitSeconds;  // a program waiting on a pipe it holds itself
+    const RunResult got = runProgram(builtProgram(c.program), piped, limits);
     ASSERT_FALSE(got.timedOut) << what << ": the run waits on the pipe";
     const std::string received = reader.received();
     EXPECT_EQ(got.exitStatus, c.status) << what << got.err;
@@ -121,8 +93,8 @@ TEST(OutputPipe, AnOutputThatIsAPipeIsWrittenToItsReader) {
       EXPECT_EQ(received.size(), plain.read(c.output).size()) << what;
       EXPECT_TRUE(received == plain.read(c.output)) << what << ": the reader got other bytes";
     } else {
-      EXPECT_EQ(tools::testing::firstLine(got.err),
-                tools::testing::refusedAtOpenLine(c.unit, piped.pathOf(c.output)))
+      EXPECT_EQ(firstLine(got.err),
+                refusedAtOpenLine(c.unit, piped.pathOf(c.output)))
           << what;
       EXPECT_EQ(received, "") << what;
     }

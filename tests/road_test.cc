@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "example_fixture.h"
 #include "program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using tools::testing::runProgram;
 using tools::testing::WorkDir;
 
@@ -68,8 +67,7 @@ void runStep(const char* program, const WorkDir& dir) {
 
 TEST(Road, CofillAndMezurTakeWhatBlasmWrote) {
   WorkDir dir;
-  for (const auto& entry : fs::directory_iterator(EXAMPLE_DIR))
-    fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
+  tools::testing::copyExample(dir);
   // A units factor of 2 so that the rescaling shows.
   dir.write("marker.txt", "++++\neeee\ntime 100.0 factor 2.0 print 0.5\n");
   runStep(BLASM_BINARY, dir);

@@ -1,6 +1,6 @@
 #include "model_fixture.h"
 
-#include "endless_fifo_writer.h"
+#include "pipe_helpers.h"
 #include "record_ops.h"
 
 #include <unistd.h>

@@ -89,17 +89,10 @@ struct ProgramResult {
   bool out_of_cpu_time = false;  ///< of those, by its CPU-time limit: it computed without end
 };
 
-/// Limits of a run by RunWithLimits; a negative value leaves that limit as inherited. A run is
-/// bounded by CPU time, which load does not stretch (ctlp runs at the lowest priority, so a busy
-/// machine stretches its wall-clock time a hundredfold).
-struct RunLimits {
-  long long file_size_bytes = -1;      ///< largest file the program may write (RLIMIT_FSIZE)
-  long long address_space_bytes = -1;  ///< largest memory the program may map (RLIMIT_AS)
-  int cpu_seconds = tools::testing::kRunCpuSeconds;  ///< CPU time of the program and of each
-                                                     ///< model run it starts: catches a loop
-  int seconds = -1;  ///< wall-clock time after which the program and all it started are killed:
-                     ///< catches a wait (a pipe, a device); give it minutes (kRunWaitSeconds)
-};
+/// Limits of a run by RunWithLimits: the test support's own. A run is bounded by CPU time, which
+/// load does not stretch (ctlp runs at the lowest priority, so a busy machine stretches its
+/// wall-clock time a hundredfold).
+using RunLimits = tools::testing::RunLimits;
 
 /// Runs a program with its arguments in the working directory under `limits`, with the signal of
 /// the file-size limit at its default; `out` holds standard output and standard error together.
