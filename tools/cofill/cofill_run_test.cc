@@ -158,33 +158,23 @@ TEST(CofillRun, AnOverrideFileFromAPipeIsReadToItsEndMarker) {
   writeFixture(regular);
   ASSERT_EQ(tools::testing::runProgram(cofillPath(), regular).exitStatus, 0);
   using tools::testing::Arrival;
-  struct Case {
-    const char* what;
-    std::string stream;
-    Arrival writer;
-    int status;
-  };
   const std::string full = kOverrides;
-  const Case cases[] = {
-      {"every override record", full, Arrival::kAtOnce, 0},
-      {"every override record from a writer that comes late", full, Arrival::kLate, 0},
-      {"a stream that ends before the end-marker record", full.substr(0, full.find("50.0")), Arrival::kAtOnce, 24},
-  };
-  for (const Case& c : cases) {
-    WorkDir dir;
-    writeFixture(dir);
-    RunResult r = tools::testing::runReadingFromPipe(cofillPath(), dir, "over.dat", c.stream, c.writer);
-    ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
-    EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
-    if (c.status == 0) {
-      EXPECT_EQ(dir.read("const.dat"), regular.read("const.dat")) << c.what;
-      EXPECT_EQ(dir.read("over.lst"), regular.read("over.lst")) << c.what;
-    } else {
-      EXPECT_EQ(r.err, "recio: severe (24): end-of-file during read, unit 13, file " + dir.pathOf("over.dat") + "\n")
-          << c.what;
-      EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
-    }
-  }
+  tools::testing::runEachPipeFeed(
+      cofillPath(), writeFixture, "over.dat",
+      {
+          {"every override record", full, Arrival::kAtOnce, 0},
+          {"every override record from a writer that comes late", full, Arrival::kLate, 0},
+          {"a stream that ends before the end-marker record", full.substr(0, full.find("50.0")), Arrival::kAtOnce, 24},
+      },
+      [&](const tools::testing::PipeFeed& c, const RunResult& r, const WorkDir& dir) {
+        if (c.status == 0) {
+          EXPECT_EQ(dir.read("const.dat"), regular.read("const.dat")) << c.what;
+          EXPECT_EQ(dir.read("over.lst"), regular.read("over.lst")) << c.what;
+        } else {
+          EXPECT_EQ(r.err, tools::testing::endOfFileLine(13, dir.pathOf("over.dat"))) << c.what;
+          EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
+        }
+      });
 }
 
 // The entry "<SINONIM(w0,w1,...,w100)>": a list of 101 items, one more than a split holds.

@@ -259,32 +259,22 @@ TEST(MezurRun, AStructureFromAPipeIsReadToItsEnd) {
   writeFixture(regular);
   ASSERT_EQ(tools::testing::runProgram(mezurPath(), regular).exitStatus, 0);
   using tools::testing::Arrival;
-  struct Case {
-    const char* what;
-    std::string stream;
-    Arrival writer;
-    int status;
-  };
   const std::string full = kStructure;
-  const Case cases[] = {
-      {"the whole structure", full, Arrival::kAtOnce, 0},
-      {"the whole structure from a writer that comes late", full, Arrival::kLate, 0},
-      {"a stream that ends before the constant pointers", full.substr(0, full.find("KPC")), Arrival::kAtOnce, 24},
-  };
-  for (const Case& c : cases) {
-    WorkDir dir;
-    writeFixture(dir);
-    RunResult r = tools::testing::runReadingFromPipe(mezurPath(), dir, "struct.dat", c.stream, c.writer);
-    ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
-    EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
-    if (c.status == 0) {
-      EXPECT_EQ(dir.read("const.dat"), regular.read("const.dat")) << c.what;
-    } else {
-      EXPECT_EQ(r.err, "recio: severe (24): end-of-file during read, unit 1, file " + dir.pathOf("struct.dat") + "\n")
-          << c.what;
-      EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
-    }
-  }
+  tools::testing::runEachPipeFeed(
+      mezurPath(), writeFixture, "struct.dat",
+      {
+          {"the whole structure", full, Arrival::kAtOnce, 0},
+          {"the whole structure from a writer that comes late", full, Arrival::kLate, 0},
+          {"a stream that ends before the constant pointers", full.substr(0, full.find("KPC")), Arrival::kAtOnce, 24},
+      },
+      [&](const tools::testing::PipeFeed& c, const RunResult& r, const WorkDir& dir) {
+        if (c.status == 0) {
+          EXPECT_EQ(dir.read("const.dat"), regular.read("const.dat")) << c.what;
+        } else {
+          EXPECT_EQ(r.err, tools::testing::endOfFileLine(1, dir.pathOf("struct.dat"))) << c.what;
+          EXPECT_EQ(dir.read("const.dat"), kConstants) << c.what;
+        }
+      });
 }
 
 // The constants file is read, looked ahead in after the counted constants and replaced: a pipe

@@ -152,33 +152,23 @@ TEST(OrdixRun, FailuresEndWithTheirDiagnosticAndNoRowFile) {
 }
 
 TEST(OrdixRun, AColumnPatternFromAPipeIsReadToItsEnd) {
-  using tools::testing::Arrival;
-  struct Case {
-    const char* what;
-    std::string stream;
-    Arrival writer;  // the writer waits for ordix, or ordix waits for the writer
-    int status;
-  };
+  using tools::testing::Arrival;  // the writer waits for ordix, or ordix waits for the writer
   const std::string full = kColumns;
-  const Case cases[] = {
-      {"the whole pattern", full, Arrival::kAtOnce, 0},
-      {"the whole pattern from a writer that comes late", full, Arrival::kLate, 0},
-      {"a stream that ends after part 2", full.substr(0, full.find("POINTERS")), Arrival::kAtOnce, 24},
-  };
-  for (const Case& c : cases) {
-    WorkDir dir;
-    writeFixture(dir);
-    RunResult r = tools::testing::runReadingFromPipe(ordixPath(), dir, "cols.dat", c.stream, c.writer);
-    ASSERT_FALSE(r.timedOut) << c.what << ": the run waits on the pipe after its writer has gone";
-    EXPECT_EQ(r.exitStatus, c.status) << c.what << r.err;
-    if (c.status == 0) {
-      EXPECT_EQ(dir.read("rows.dat").substr(0, 15), " NTNP=     14\r\n") << c.what;
-    } else {
-      EXPECT_EQ(firstLine(r.err), "recio: severe (24): end-of-file during read, unit 1, file " +
-                                      dir.pathOf("cols.dat") + "\n") << c.what;
-      EXPECT_FALSE(dir.exists("rows.dat")) << c.what;
-    }
-  }
+  tools::testing::runEachPipeFeed(
+      ordixPath(), writeFixture, "cols.dat",
+      {
+          {"the whole pattern", full, Arrival::kAtOnce, 0},
+          {"the whole pattern from a writer that comes late", full, Arrival::kLate, 0},
+          {"a stream that ends after part 2", full.substr(0, full.find("POINTERS")), Arrival::kAtOnce, 24},
+      },
+      [](const tools::testing::PipeFeed& c, const RunResult& r, const WorkDir& dir) {
+        if (c.status == 0) {
+          EXPECT_EQ(dir.read("rows.dat").substr(0, 15), " NTNP=     14\r\n") << c.what;
+        } else {
+          EXPECT_EQ(firstLine(r.err), tools::testing::endOfFileLine(1, dir.pathOf("cols.dat"))) << c.what;
+          EXPECT_FALSE(dir.exists("rows.dat")) << c.what;
+        }
+      });
 }
 
 TEST(OrdixRun, ARowFileBeyondTheFileSizeLimitIsAWriteError) {
