@@ -326,7 +326,12 @@ TEST(InputLists, AMarkerFileFromAPipeIsReadOnce) {
       {"the whole marker file from a writer that comes late", full, Arrival::kLate, 0},
       {"a stream that ends before the model time", full.substr(0, full.find("time")), Arrival::kAtOnce, 24},
   };
+  std::string passedOver;  // a late writer where this process cannot watch blasm wait
   for (const Case& c : cases) {
+    if (c.writer == Arrival::kLate && !tools::testing::whyWaitsCannotBeWatched().empty()) {
+      passedOver = std::string(c.what) + " is passed over: " + tools::testing::whyWaitsCannotBeWatched();
+      continue;
+    }
     WorkDir dir;
     d.writeTo(dir);
     bool timedOut = false;
@@ -342,6 +347,7 @@ TEST(InputLists, AMarkerFileFromAPipeIsReadOnce) {
           << c.what;
     }
   }
+  if (!passedOver.empty()) GTEST_SKIP() << passedOver;
 }
 
 // Every input that blasm reads once (the first control file, the dictionaries, the library, the

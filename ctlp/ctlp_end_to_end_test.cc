@@ -718,6 +718,7 @@ TEST(ShippedProgramTest, ControlValueFileThatCannotBeWrittenEndsTheRun) {
 // run with its report before the model ever runs on it; a copy that cannot be written is passed
 // over, as any copy is, and the run goes on to the same end as with a regular copy.
 TEST(SeededProgramTest, ControlValueFileOrItsCopyWhoseReaderHasGone) {
+  if (!tools::testing::whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << tools::testing::whyWaitsCannotBeWatched();
   testing::RunLimits limits;
   limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
   std::string clean_out;
@@ -763,6 +764,7 @@ TEST(SeededProgramTest, ControlValueFileOrItsCopyWhoseReaderHasGone) {
 // the first evaluation whose block cannot be written, and the run says so on standard error,
 // with the status of a write failure, never ended by the signal.
 TEST(SeededProgramTest, ConsoleWhoseReaderHasGoneEndsTheRun) {
+  if (!tools::testing::whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << tools::testing::whyWaitsCannotBeWatched();
   ScopedWorkDir dir;
   CopyExample();
   tools::testing::LeavingPipeReader reader("console");

@@ -581,6 +581,7 @@ TEST_F(GafitEndToEnd, ResultFileThatCannotBeWrittenEndsWithStatusOne) {
 // A result file that is a named pipe whose reader leaves while gafit writes to it: that file's
 // write fails, is reported, and the others are still written; gafit is not ended by the signal.
 TEST_F(GafitEndToEnd, ResultFileWhoseReaderHasGoneIsAWriteFailure) {
+  if (!tools::testing::whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << tools::testing::whyWaitsCannotBeWatched();
   const std::vector<std::string> files = {"answer.inv", "paramsFound.inv", "value.inv"};
   identityProblem();
   const std::vector<std::string> run = options({"seed", "5", "popsize", "3", "iter", "1"});
@@ -612,6 +613,7 @@ TEST_F(GafitEndToEnd, ResultFileWhoseReaderHasGoneIsAWriteFailure) {
 // The candidate file a named pipe whose reader leaves at every evaluation: each write fails and
 // scores the failure value without a model run; the result files are still written.
 TEST_F(GafitEndToEnd, CandidateFileWhoseReaderHasGoneScoresTheWorstValue) {
+  if (!tools::testing::whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << tools::testing::whyWaitsCannotBeWatched();
   // Enough parameters that every candidate is more than the pipe holds (see LeavingPipeReader).
   std::string params, reference = kHeader;
   for (int i = 0; i < 6000; ++i) {

@@ -57,6 +57,7 @@ struct Case {
 };
 
 TEST(OutputPipe, AnOutputThatIsAPipeIsWrittenToItsReader) {
+  if (!whyWaitsCannotBeWatched().empty()) GTEST_SKIP() << whyWaitsCannotBeWatched();
   const Case cases[] = {
       {"blasm", "struct.dat", copyExample, 0, 0},
       {"blasm", "genes.lst", copyExample, 0, 0},
