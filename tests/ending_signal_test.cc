@@ -45,7 +45,7 @@ TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
        gafitExampleArguments(60)},
   };
   for (const Case& c : cases) {
-    for (int signal : tools::testing::endingSignals()) {
+    for (int signal : endingSignals()) {
       const std::string what = std::string(c.program) + " " + c.where + ", " + strsignal(signal);
       WorkDir dir;
       c.prepare(dir);
@@ -73,18 +73,19 @@ TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
 // and nothing of theirs runs after it, so the new file they were writing stays beside the
 // constants file, which is as it was.
 TEST(EndingSignal, AFaultSignalKeepsItsDefaultAndEndsTheProgramAtOnce) {
+  if (!whyTracingIsRefused().empty()) GTEST_SKIP() << whyTracingIsRefused();
   for (const char* name : {"cofill", "mezur"}) {
-    for (int signal : tools::testing::faultSignals()) {
+    for (int signal : faultSignals()) {
       const std::string what = std::string(name) + " flushing the new const.dat, " + strsignal(signal);
       WorkDir dir;
       afterBlasm(dir);
       const std::string constants = dir.read("const.dat");
-      HeldRun run(program(name), dir, tools::testing::flushOfFileNamed(".const.dat."));
-      ASSERT_TRUE(run.held()) << what << ": never got there, " << tools::testing::describeStatus(run.status())
+      HeldRun run(builtProgram(name), dir, flushOfFileNamed(".const.dat."));
+      ASSERT_TRUE(run.held()) << what << ": never got there, " << describeStatus(run.status())
                               << "\n" << run.err();
       run.signalAndRelease(signal);
       EXPECT_TRUE(WIFSIGNALED(run.status()) && WTERMSIG(run.status()) == signal)
-          << what << ": ended by " << tools::testing::describeStatus(run.status()) << "\n" << run.err();
+          << what << ": ended by " << describeStatus(run.status()) << "\n" << run.err();
       std::vector<std::string> left;
       for (const std::string& entry : dir.entries())
         if (entry.compare(0, 11, ".const.dat.") == 0) left.push_back(entry);
