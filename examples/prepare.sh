@@ -1,8 +1,8 @@
 # Sourced by the examples' run.sh scripts.
 # prepare_example <example> <build directory or ""> <work directory or ""> <program>...
 # Sets `build` (default build/release) after checking that it holds the programs named, and `work`,
-# a fresh directory (the one given, new or empty, or a new one under $TMPDIR, else /tmp) that is named on the
-# console when the script ends, whatever its end.
+# a fresh directory (the one given, new or empty, or a new one under $TMPDIR, else /tmp) that is
+# named on the console when the script ends, whatever its end.
 prepare_example() {
   local example=$1 build_arg=$2 work_arg=$3; shift 3
   local root dir
