@@ -171,7 +171,8 @@ std::vector<WalkStep> readWalk(const std::string& markdown, std::vector<std::str
 }
 
 std::vector<std::string> checkWalk(const std::vector<WalkStep>& steps,
-                                   const std::map<std::string, std::string>& programs) {
+                                   const std::map<std::string, std::string>& programs,
+                                   const WalkGuard& guard, std::string* stopped) {
   std::vector<std::string> problems;
   WorkDir dir;
   WorkDir tools;  // the programs by name, and the run steps' scripts, outside the walk's directory
@@ -187,6 +188,13 @@ std::vector<std::string> checkWalk(const std::vector<WalkStep>& steps,
         dir.write(step.name, step.text);
         break;
       case WalkStep::Kind::kRun: {
+        if (guard) {
+          const std::string why = guard(step);
+          if (!why.empty()) {
+            if (stopped != nullptr) *stopped = describe(step) + ": " + why;
+            return problems;
+          }
+        }
         const std::string name = "run" + std::to_string(++runs) + ".sh";
         tools.write(name, script(binDir, step.text));
         chmod(tools.pathOf(name).c_str(), 0755);

@@ -16,6 +16,7 @@
 #ifndef DOCS_GUIDE_WALKS_H_
 #define DOCS_GUIDE_WALKS_H_
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,12 +38,17 @@ struct WalkStep {
 /// before any run) is added to `problems`.
 std::vector<WalkStep> readWalk(const std::string& markdown, std::vector<std::string>& problems);
 
+/// Says, before a run step, why the walk cannot go on here (empty: it can).
+using WalkGuard = std::function<std::string(const WalkStep&)>;
+
 /// Takes the steps in a fresh working directory, with `programs` (name -> path of the built
 /// program) reachable by name, and returns one message per step the programs do not bear out;
 /// a run that ends with another status ends the walk there. An empty list means every step works
-/// as the page shows it.
+/// as the page shows it. Before each run `guard`, when given, may stop the walk: `stopped` then
+/// holds its reason, and the steps before were checked.
 std::vector<std::string> checkWalk(const std::vector<WalkStep>& steps,
-                                   const std::map<std::string, std::string>& programs);
+                                   const std::map<std::string, std::string>& programs,
+                                   const WalkGuard& guard = {}, std::string* stopped = nullptr);
 
 /// True when `shown` stands for `written`: the same text, the numbers in it within 1 % of each
 /// other (or within 1e-9 of each other near zero).

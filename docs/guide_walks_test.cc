@@ -82,11 +82,6 @@ int count(const std::vector<WalkStep>& steps, WalkStep::Kind kind) {
 
 TEST(GuideWalks, YourOwnModelWorksStepByStepAsTheGuideShowsIt) {
   if (!awkOnPath()) GTEST_SKIP() << "no awk on PATH: the walk's model-run programs are awk scripts";
-  // Under a twenty-fifth of a core the fit alone would take more than 100 s.
-  const double share = lowestPriorityShare();
-  if (share < 0.04)
-    GTEST_SKIP() << "a process of the lowest priority gets " << share * 100
-                 << " % of a core here now: ctlp's fit in the walk, which runs so, would take many minutes";
   std::vector<std::string> problems;
   const std::vector<WalkStep> steps = readWalk(fileText(GUIDE_WALKTHROUGH_FILE), problems);
   EXPECT_TRUE(problems.empty()) << "README.md:" << joined(problems);
@@ -94,8 +89,18 @@ TEST(GuideWalks, YourOwnModelWorksStepByStepAsTheGuideShowsIt) {
   // steps would mean that the fences were not recognised.
   EXPECT_GE(count(steps, WalkStep::Kind::kRun), 8);
   EXPECT_GE(count(steps, WalkStep::Kind::kOutput) + count(steps, WalkStep::Kind::kNear), 8);
-  const std::vector<std::string> differences = checkWalk(steps, programs());
+  // Before a fit of ctlp's: under a tenth of a core it alone would take a minute or more.
+  const WalkGuard guard = [](const WalkStep& step) -> std::string {
+    if (step.text.find("ctlp ") == std::string::npos) return {};
+    const double share = lowestPriorityShare();
+    if (share >= 0.1) return {};
+    return "a process of the lowest priority gets " + std::to_string(share * 100) +
+           " % of a core here now: ctlp's fit, which runs so, would take many minutes";
+  };
+  std::string stopped;
+  const std::vector<std::string> differences = checkWalk(steps, programs(), guard, &stopped);
   EXPECT_TRUE(differences.empty()) << "README.md:" << joined(differences);
+  if (!stopped.empty()) GTEST_SKIP() << "README.md, the steps after " << stopped;
 }
 
 // The checker must notice a file written otherwise, a number off by more than its tolerance, a
@@ -120,6 +125,11 @@ TEST(GuideWalks, AWrongStepIsReported) {
   ASSERT_EQ(steps.size(), 11u);
   EXPECT_EQ(steps[1].line, 4);
   EXPECT_EQ(steps[9].status, 3);
+  std::string stopped;
+  const std::vector<std::string> none =
+      checkWalk(steps, {}, [](const WalkStep& s) { return s.status == 3 ? "stop" : ""; }, &stopped);
+  EXPECT_EQ(none.size(), 4u) << joined(none);  // the four wrong results before the guarded run
+  EXPECT_EQ(stopped, "step at line 31: stop");
   const std::vector<std::string> found = checkWalk(steps, {});
   ASSERT_EQ(found.size(), 5u) << joined(found);
   const char* lines[] = {"line 18,", "line 21,", "line 24:", "line 27:", "line 31:"};
