@@ -227,7 +227,7 @@ class FileSizeSignalIgnored {
 // complete and flushed. Every step answers false on failure; the new file is then removed
 // and the old one is untouched. Until it is renamed the new file is a temporary file of the
 // program: should the run end before (a record found too long while the contents are still
-// being written, or SIGINT, SIGTERM or SIGHUP), it is removed on the way out.
+// being written, or a signal from outside such as SIGINT or SIGTERM), it is removed on the way out.
 class Replacement {
  public:
   explicit Replacement(std::string target) : target_(std::move(target)) {}
@@ -250,6 +250,7 @@ class Replacement {
     temp_ = std::move(name);
     mode_t mode = 0666;
     if (exists) {
+      keepOwnerOf(old);
       mode = old.st_mode & 07777;
     } else {
       mode_t mask = umask(0);
@@ -287,6 +288,14 @@ class Replacement {
   }
 
  private:
+  // The new file gets the old one's owner and group where the process may set them, as `sed -i`
+  // does: a run as root keeps both, another user keeps the group when a member of it. Where it
+  // may not, the new file stays the process's own, which is no failure. Set before the mode,
+  // which a change of owner may cut of its set-id bits.
+  void keepOwnerOf(const struct stat& old) {
+    if (fchown(fd_, old.st_uid, old.st_gid) != 0) (void)!fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+  }
+
   void abandon() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;

@@ -46,8 +46,9 @@ std::string constantsFileText(const RecordStore& store, const std::vector<double
                               char quote, const EndMarker& marker, AttributeOrder order = AttributeOrder::kStored);
 
 /// Replaces the file `name` by `contents` safely: a new file created exclusively in the same
-/// directory, written, flushed and renamed over the old one (which keeps its permission bits; a
-/// symbolic link is followed and its target replaced). On any failure the old file is unchanged,
+/// directory, written, flushed and renamed over the old one (which keeps its permission bits, and
+/// its owner and group where the process may set them; a symbolic link is followed and its
+/// target replaced). On any failure the old file is unchanged,
 /// the new one removed, and the run ends with the write diagnostic (38) naming `unit` and `name`.
 void replaceFile(int unit, const FileName& name, const std::string& contents);
 

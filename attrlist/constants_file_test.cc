@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +18,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "attr_test_util.h"
 
@@ -111,6 +116,77 @@ TEST_F(ConstantsFileTest, ReplacementKeepsPermissionsAndLinks) {
   ASSERT_EQ(stat(path("real.dat").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_EQ(entries(), (std::vector<std::string>{"link.dat", "real.dat"}));
+}
+
+// Ids no account of the test's own holds; root may give a file to them all the same.
+constexpr uid_t kOtherUser = 4242;
+constexpr gid_t kOtherGroup = 4343;
+constexpr gid_t kThirdGroup = 4444;
+
+TEST_F(ConstantsFileTest, ReplacementKeepsOwnerGroupAndModeAsRoot) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give the file another owner";
+  write("const.dat", "old\r\n");
+  if (chown(path("const.dat").c_str(), kOtherUser, kOtherGroup) != 0)
+    GTEST_SKIP() << "root here cannot give a file another owner: " << std::strerror(errno);
+  // The set-id bits too, which a change of owner made after the mode would clear.
+  ASSERT_EQ(chmod(path("const.dat").c_str(), 06750), 0);
+  replaceFile(3, FileName("const.dat"), "new\r\n");
+  EXPECT_EQ(read("const.dat"), "new\r\n");
+  struct stat st;
+  ASSERT_EQ(stat(path("const.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 06750u);
+}
+
+// A user who may not give the new file the old one's owner still gives it the old one's group
+// when a member of that group, and the replacement goes on. As root the test makes itself such a
+// user in a child; another user needs a group of its own besides its first one.
+TEST_F(ConstantsFileTest, ReplacementByAnotherUserKeepsTheGroupItIsAMemberOf) {
+  write("const.dat", "old\r\n");
+  if (geteuid() != 0) {
+    std::vector<gid_t> groups(static_cast<size_t>(std::max(getgroups(0, nullptr), 0)));
+    groups.resize(static_cast<size_t>(std::max(getgroups(static_cast<int>(groups.size()), groups.data()), 0)));
+    const auto other = std::find_if(groups.begin(), groups.end(), [](gid_t g) { return g != getegid(); });
+    if (other == groups.end()) GTEST_SKIP() << "this user belongs to no group but its first one";
+    ASSERT_EQ(chown(path("const.dat").c_str(), static_cast<uid_t>(-1), *other), 0);
+    replaceFile(3, FileName("const.dat"), "new\r\n");
+    struct stat st;
+    ASSERT_EQ(stat(path("const.dat").c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, geteuid());
+    EXPECT_EQ(st.st_gid, *other);
+    EXPECT_EQ(read("const.dat"), "new\r\n");
+    return;
+  }
+  // Root's file, writable by a group the child's user is a member of but not its first group.
+  if (chown(path("const.dat").c_str(), 0, kOtherGroup) != 0)
+    GTEST_SKIP() << "root here cannot give a file another group: " << std::strerror(errno);
+  ASSERT_EQ(chmod(path("const.dat").c_str(), 0664), 0);
+  ASSERT_EQ(chmod(dir_.c_str(), 0777), 0);
+  constexpr int kCannotChangeUser = 90, kCannotReachDirectory = 91;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const gid_t member[] = {kOtherGroup};
+    if (setgroups(1, member) != 0 || setgid(kThirdGroup) != 0 || setuid(kOtherUser) != 0) _exit(kCannotChangeUser);
+    if (access(dir_.c_str(), W_OK | X_OK) != 0) _exit(kCannotReachDirectory);
+    replaceFile(3, FileName("const.dat"), "new\r\n");
+    _exit(0);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+  if (WEXITSTATUS(status) == kCannotChangeUser) GTEST_SKIP() << "root here cannot become another user";
+  if (WEXITSTATUS(status) == kCannotReachDirectory)
+    GTEST_SKIP() << "another user cannot reach the test directory " << dir_;
+  ASSERT_EQ(WEXITSTATUS(status), 0);
+  struct stat st;
+  ASSERT_EQ(stat(path("const.dat").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kOtherUser);
+  EXPECT_EQ(st.st_gid, kOtherGroup);
+  EXPECT_EQ(st.st_mode & 07777, 0664u);
+  EXPECT_EQ(read("const.dat"), "new\r\n");
 }
 
 TEST_F(ConstantsFileTest, ReplacementReachesTheFileNamedInAnotherCase) {
