@@ -208,4 +208,20 @@ TEST(OrdixRun, MissingFilesAreCreatedEmptyAndEndTheRun) {
   }
 }
 
+// One pipe named as the parameter file and the column file, both read on unit 1: the parameters
+// read it to its end and let it go; the column file cannot read it again and is refused at its
+// open, at once, not left waiting for a writer that has gone.
+TEST(OrdixRun, APipeNamedForTwoInputsIsRefusedAtItsSecondOpen) {
+  WorkDir dir;
+  writeFixture(dir);
+  std::string control = kControl;
+  for (const std::string name : {"ext.par", "cols.dat"})
+    control.replace(control.find("'" + name + "'") + 1, name.size(), "shared");
+  dir.write("FILE_N3_.MOD", control);
+  const RunResult r =
+      tools::testing::runReadingFromStream(ordixPath(), dir, "shared", tools::testing::Stream::kPipe, kParameters);
+  tools::testing::expectRefusedAtOpen(r, dir, "shared", 1, tools::testing::Stream::kPipe);
+  EXPECT_FALSE(dir.exists("rows.dat"));
+}
+
 }  // namespace
