@@ -449,7 +449,7 @@ TEST_F(GafitEndToEnd, RefusalsAtStart) {
     std::string message;
   } cases[] = {
       {{"iter"}, "option 'iter' needs a value"},
-      {{"cfg", "nothere.txt"}, "cannot open parameter file 'nothere.txt'"},
+      {{"cfg", "nothere.txt"}, "cannot open parameter file 'nothere.txt': No such file or directory"},
       {{"cfg", "bad.txt"}, "parameter file 'bad.txt': bad value in record 2"},
       {{"simprg", plain}, "model-run program '" + plain + "' is not executable"},
       {{"simprg", ""}, "option simprg is required"},

@@ -1,6 +1,8 @@
 #include "gaul_configuration.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <cstdint>
 #include <ctime>
 #include <fstream>
@@ -108,9 +110,14 @@ void GaulConfiguration::readParameterFile() {
     refusal_ = "no parameter file (option cfg)";
     return;
   }
+  errno = 0;
   std::ifstream in(parameterFile_);
   if (!in) {
-    refusal_ = "cannot open parameter file '" + parameterFile_ + "'";
+    // The cause, as the reference file's refusal gives it: a missing file and one this user may
+    // not read call for different mends.
+    const int cause = errno;
+    refusal_ = "cannot open parameter file '" + parameterFile_ + "'" +
+               (cause != 0 ? std::string(": ") + strerror(cause) : std::string());
     return;
   }
   gafit::BoundedInput bounded(in.rdbuf(), gafit::kLongestParameterFile);
