@@ -50,6 +50,23 @@ bool NamesVariable(const std::string& line, const std::string& line_name,
          line.compare(number_end + 1, name.size() + 2, name + ">'") == 0;
 }
 
+// The grid point nearest to `time` among those within the tolerance, or the end of `points`.
+// Grid points may lie closer together than the tolerance (a grid of 1e-10 in all): the nearest
+// one is the point the time was written for, not the first one within reach.
+TimeMap::iterator NearestPoint(TimeMap& points, double time) {
+  // A time that is no ordinary number lies on no grid: its tolerance would be unbounded.
+  if (!std::isfinite(time)) return points.end();
+  const double tolerance = kOldTimeMatch * std::fmax(1.0, std::fabs(time));
+  auto nearest = points.end();
+  for (auto point = points.lower_bound(time - tolerance);
+       point != points.end() && double(point->first) <= time + tolerance; ++point) {
+    if (nearest == points.end() ||
+        std::fabs(double(point->first) - time) < std::fabs(double(nearest->first) - time))
+      nearest = point;
+  }
+  return nearest;
+}
+
 const char kNewTaskMark[] = "i##(Start_new_Koshy_task)";
 
 // The value line of a point: its first item is a number and it names a variable after its point
@@ -331,11 +348,8 @@ bool CUvec::AcceptOldValue(const std::string& line, double time, bool constant) 
       CTLP_REPORT("Parser: invalid old control value in the string ", line);
       return false;
     }
-    // A time that is no ordinary number lies on no grid: its tolerance would be unbounded.
-    double tolerance = kOldTimeMatch * std::fmax(1.0, std::fabs(time));
-    auto point = var.points.lower_bound(time - tolerance);
-    if (std::isfinite(time) && point != var.points.end() &&
-        double(point->first) <= time + tolerance) {
+    auto point = NearestPoint(var.points, time);
+    if (point != var.points.end()) {
       point->second = value;
       Console() << "Time point referenced from vrc_evol successfully accepted\n";
     } else {

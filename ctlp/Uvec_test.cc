@@ -391,6 +391,40 @@ TEST_F(CUvecFilesTest, ReadOldToleranceIsRelativeToTheTime) {
       << text;
 }
 
+// Grid points closer together than the tolerance: each saved value goes back to the grid point
+// nearest to its time, not to the first one within the tolerance; a time between two points goes
+// to the nearer one.
+TEST_F(CUvecFilesTest, ReadOldTakesTheNearestOfGridPointsWithinTheTolerance) {
+  WriteFile("tiny", "0 '<NAME(t),U(ctlp),LB(0),RB(1),T0(0),TF(1e-10),EPS(0.1),MAXINT(3)>'\r\n");
+  WriteFile("none", "");
+  CapturedConsole console;
+  CUvec old;
+  ASSERT_TRUE(old.Init("tiny", "none", "s"));
+  ASSERT_EQ(old.vars[0].points.size(), 3u);
+  const std::vector<double> grid = Times(old.vars[0]);
+  ASSERT_LT(grid[2] - grid[0], 1e-10);  // all three within the tolerance of each other
+  int v = 0;
+  for (auto& p : old.vars[0].points) p.second = 0.25 * ++v;
+  WriteFile("vrc", "");
+  WriteFile("vrp", "");
+  ASSERT_TRUE(old.Write("vrc", "vrp"));
+  CUvec fresh;
+  ASSERT_TRUE(fresh.Init("tiny", "none", "s"));
+  ASSERT_TRUE(fresh.ReadOld("vrc", "vrp"));
+  EXPECT_EQ(fresh.vars[0].points, old.vars[0].points);
+  // Times just past the middle between two points, and one beyond the last.
+  const std::string t = fresh.vars[0].name;
+  WriteFile("vrc", ControlLines(grid[0] + 0.6 * (grid[1] - grid[0]), 0, 0.125, t, "") +
+                       ControlLines(grid[2] - 0.4 * (grid[2] - grid[1]), 1, 0.375, t, "") +
+                       ControlLines(grid[2] + 5e-11, 2, 0.625, t, ""));
+  CUvec between;
+  ASSERT_TRUE(between.Init("tiny", "none", "s"));
+  ASSERT_TRUE(between.ReadOld("vrc", "vrp"));
+  std::vector<double> values;
+  for (const auto& p : between.vars[0].points) values.push_back(p.second);
+  EXPECT_EQ(values, (std::vector<double>{0.0, 0.125, 0.625}));
+}
+
 TEST_F(CUvecFilesTest, ReadOldTimeNotOnTheGrid) {
   CapturedConsole console;
   CUvec u;
