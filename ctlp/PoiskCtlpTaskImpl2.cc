@@ -118,7 +118,9 @@ void CPoiskProxyFunction2::SetControlValues(const MinLib::X& x) {
   for (CUvar& var : u_.vars) {
     out << "\n";
     for (auto& point : var.points) {
-      double v = (var.RB - var.LB) * x(i) + var.LB;
+      // The search keeps x within [0, 1]; the rounding of the product and sum must not take
+      // the model's value past a bound either.
+      double v = std::fmin(std::fmax((var.RB - var.LB) * x(i) + var.LB, var.LB), var.RB);
       out << " u[" << i << "] " << x(i) << "(" << v << ")  ";
       point.second = v;
       ++i;
@@ -182,6 +184,7 @@ bool CPoiskCtlpTask::Init(const std::string& model_path) {
       return false;
     }
   }
+  uvec.MoveIntoBounds();
   search_uvec = uvec;
   if (!model.Init(model_path)) return false;
   platform_.Sleep(kInitPauseMilliseconds);

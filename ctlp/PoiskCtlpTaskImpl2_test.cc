@@ -283,6 +283,9 @@ TEST_F(TaskTest, InitConsoleRunsTheModelOnceAndPauses) {
             "Dinamic ctlp varible found: " + kU + "\n" +
             Report("Parser: can't find attribute in the varible string", "AFTER", u_name) +
             "Not using AFTER() value\n"
+            // k's AFTER value 9 lies outside its [0, 1]: the model gets 1.
+            "Start value out of bounds moved to the nearest bound: time=1\tval=9\tused=1\tname="
+            "NAME(k),U(ctlp),LB(0),RB(1),T0(0),TF(1),EPS(0.01),MAXINT(1),AFTER(9)\n"
             "Ogr-Experimental varible found: " + kR1 + "\n"
             "Ogr-Experimental varible found: " + kR2 + "\n"
             "Ogr-Experimental varible found: " + kR3 + "\n"

@@ -282,6 +282,29 @@ bool CUvec::Write(const std::string& constants_values, const std::string& dynami
   }
 }
 
+// The search runs in the box [LB, RB] of every point and starts where the points' values are; a
+// start outside the box would make it evaluate the model outside it too. So a value outside is
+// moved to the bound it passes, and the console says where it was and where it is. The AFTER
+// point is no coordinate of the search, but the model gets its value all the same.
+void CUvec::MoveIntoBounds() {
+  auto move = [](const CUvar& var, double time, double& value) {
+    double used = std::fmin(std::fmax(value, var.LB), var.RB);
+    if (used == value) return;
+    Console() << "Start value out of bounds moved to the nearest bound: time="
+              << FormatReal(time, 6) << "\tval=" << FormatReal(value, 6)
+              << "\tused=" << FormatReal(used, 6) << "\tname=" << var.name << "\n";
+    value = used;
+  };
+  for (CUvar& var : vars) {
+    for (auto& point : var.points) {
+      double value = point.second;
+      move(var, point.first, value);
+      point.second = value;
+    }
+    if (var.hasAfter) move(var, var.TF, var.AFTER);
+  }
+}
+
 bool CUvec::ReadOld(const std::string& constants_values, const std::string& dynamic_values) {
   return ReadOldFile(constants_values, true) && ReadOldFile(dynamic_values, false);
 }

@@ -53,6 +53,10 @@ class CUvec {
   /// points to take: a file of other contents never becomes a fresh start.
   bool ReadOld(const std::string& constants_values, const std::string& dynamic_values);
 
+  /// Moves every point value outside its variable's [LB, RB] (a start value of the constants
+  /// file or one taken back by ReadOld) to the nearest bound, one console line for each.
+  void MoveIntoBounds();
+
   std::vector<CUvar> vars;
   std::string name;
 

@@ -425,6 +425,54 @@ TEST_F(CUvecFilesTest, ReadOldTakesTheNearestOfGridPointsWithinTheTolerance) {
   EXPECT_EQ(values, (std::vector<double>{0.0, 0.125, 0.625}));
 }
 
+// A value outside its variable's [LB, RB], from the constants file or taken back on a restart, is
+// moved to the bound it passes, with one console line that names the variable, the time, the
+// value read and the value used; values within the bounds, the bounds themselves included, stay
+// without a word. The AFTER point's value is held to the bounds too.
+TEST_F(CUvecFilesTest, ValuesOutsideTheirBoundsAreMovedToTheNearestBound) {
+  const std::string a = "NAME(a),U(ctlp),LB(0),RB(1),T0(0),TF(3),EPS(0.01),MAXINT(3)";
+  const std::string b = "NAME(b),U(ctlp),LB(-1),RB(2),T0(0),TF(4),EPS(0.1),MAXINT(2),AFTER(7)";
+  const std::string c = "NAME(c),U(ctlp),LB(-2),RB(2),T0(0),TF(10),EPS(0.01),MAXINT(2)";
+  WriteFile("bounds_const", "8 '<" + a + ">'\r\n-3 '<" + b + ">'\r\n");
+  WriteFile("bounds_pro", "-2 '<" + c + ">'\r\n");
+  CapturedConsole console;
+  CUvec u;
+  ASSERT_TRUE(u.Init("bounds_const", "bounds_pro", "s"));
+  u.vars[2].points[5.0] = 2.0;  // on its bound
+  std::string before = console.text();
+  u.MoveIntoBounds();
+  auto moved = [](const std::string& time, const std::string& read, const std::string& used,
+                  const std::string& name) {
+    return "Start value out of bounds moved to the nearest bound: time=" + time + "\tval=" +
+           read + "\tused=" + used + "\tname=" + name + "\n";
+  };
+  EXPECT_EQ(console.text().substr(before.size()),
+            moved("0", "8", "1", a) + moved("1", "8", "1", a) + moved("2", "8", "1", a) +
+                moved("0", "-3", "-1", b) + moved("2", "-3", "-1", b) + moved("4", "7", "2", b));
+  auto values = [](const CUvar& var) {
+    std::vector<double> v;
+    for (const auto& p : var.points) v.push_back(p.second);
+    return v;
+  };
+  EXPECT_EQ(values(u.vars[0]), (std::vector<double>{1, 1, 1}));
+  EXPECT_EQ(values(u.vars[1]), (std::vector<double>{-1, -1}));
+  EXPECT_EQ(u.vars[1].AFTER, 2.0);
+  EXPECT_EQ(values(u.vars[2]), (std::vector<double>{-2, 2}));
+  before = console.text();
+  u.MoveIntoBounds();
+  EXPECT_EQ(console.text(), before);  // nothing left to move
+
+  // A restart's value: the point's own time is named.
+  WriteFile("vrc", ControlLines(1.0, 0, 1.5, a, "") + ControlLines(2.0, 1, -0.25, a, ""));
+  WriteFile("vrp", kDynamicTerminator);
+  ASSERT_TRUE(u.ReadOld("vrc", "vrp"));
+  before = console.text();
+  u.MoveIntoBounds();
+  EXPECT_EQ(console.text().substr(before.size()),
+            moved("1", "1.5", "1", a) + moved("2", "-0.25", "0", a));
+  EXPECT_EQ(values(u.vars[0]), (std::vector<double>{1, 1, 0}));
+}
+
 TEST_F(CUvecFilesTest, ReadOldTimeNotOnTheGrid) {
   CapturedConsole console;
   CUvec u;

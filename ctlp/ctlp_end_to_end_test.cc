@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "Evec.h"
+#include "Uvec.h"
 #include "common.h"
 #include "pipe_helpers.h"
 #include "program_run.h"
@@ -66,14 +67,68 @@ void ReplaceInFile(const std::string& file, const std::string& from, const std::
   WriteFile(file, text.replace(at, from.size(), to));
 }
 
+// The precision of the example's control variables, and the one of the smallest search.
+const char kExampleEps[] = "EPS(0.0001)";
+const char kSmallSearchEps[] = "EPS(0.5)";
+
 // Sets the search parameter that makes the run start from the control-value files.
 void UseOldControlValues() {
   ReplaceInFile("const.dat", " 0.000000000000000E+00 '<I(UseOldCtlp)>'",
                 " 0.100000000000000E+01 '<I(UseOldCtlp)>'");
 }
 
+// Makes the example's search the smallest that shows a case: a precision so coarse that each
+// descent ends after its first pass, some fifty model runs where the whole fit takes hundreds
+// (ctlp runs at the lowest priority, so on a busy machine every run waits behind other work).
+// FitsTheExampleToItsKnownOptimum alone keeps the whole fit.
+void MakeSearchSmall() {
+  ReplaceInFile("const.dat", kExampleEps, kSmallSearchEps);
+  ReplaceInFile("dinpro.dat", kExampleEps, kSmallSearchEps);
+}
+
+// A control variable's record of the example as MakeSearchSmall leaves it.
+std::string SmallSearchRecord(std::string record) {
+  return record.replace(record.find(kExampleEps), std::string(kExampleEps).size(), kSmallSearchEps);
+}
+
 const std::string kConstantK = "NAME(k),U(ctlp),LB(0),RB(2),T0(0),TF(10),EPS(0.0001),MAXINT(1)";
 const std::string kDynamicU = "NAME(u),U(ctlp),LB(0),RB(1),T0(0),TF(10),EPS(0.0001),MAXINT(2)";
+
+// The model-run program of a test that sees every control value: the test model, after the two
+// control-value files of each run have been added to "seen.txt".
+void WriteSeeingModel() {
+  WriteFile("model.sh", "#!/bin/sh\ncat vrc_evol.### vrp_evol.### >> seen.txt\nexec " +
+                            ShellQuote(TestModelBinary()) + "\n");
+  ASSERT_EQ(chmod("model.sh", 0755), 0);
+}
+
+// One control value a model run got: the value line's number and its variable's bounds.
+struct SeenValue {
+  int point;
+  double value, lb, rb;
+};
+
+// Every control value of "seen.txt", in the order the model runs got them.
+std::vector<SeenValue> SeenValues() {
+  static const std::regex value_line(
+      "^([-+0-9.e]+)\t'<u\\(([0-9]+)\\)[^>]*LB\\(([^)]*)\\),RB\\(([^)]*)\\)");
+  std::vector<SeenValue> seen;
+  for (const std::string& line : ReadLines("seen.txt")) {
+    std::smatch m;
+    if (!std::regex_search(line, m, value_line)) continue;
+    seen.push_back({std::stoi(m[2]), std::stod(m[1]), std::stod(m[3]), std::stod(m[4])});
+  }
+  return seen;
+}
+
+// The unit-box coordinates the console shows for every evaluation (" u[i] x(v)").
+std::vector<double> ConsoleCoordinates(const std::string& out) {
+  static const std::regex coordinate(" u\\[[0-9]+\\] ([-+0-9.e]+)\\(");
+  std::vector<double> x;
+  for (std::sregex_iterator it(out.begin(), out.end(), coordinate), end; it != end; ++it)
+    x.push_back(std::stod((*it)[1]));
+  return x;
+}
 
 TEST(ShippedProgramTest, FailuresOfMain) {
   struct Case {
@@ -668,6 +723,82 @@ TEST(SeededProgramTest, RestartFromFilesWithoutPointsOfAKindStartsThatKindAfresh
     const std::string x0 = "******x0***********\n" + c.x0 + "***********Run Poisk*************\n";
     EXPECT_NE(out.find(x0), std::string::npos) << c.what << "\n" << out.substr(0, 4000);
     EXPECT_NE(out.find("func minimum: "), std::string::npos) << c.what;
+  }
+}
+
+// A start value outside its variable's [LB, RB] never reaches the model: one of the constants
+// file (k starts at 5 of [0, 2]) and ones taken back on a restart (u's point at time 5 saved as 8,
+// the one at time 0 as -1) are moved to the nearest bound, with one console line each that names
+// the variable, the point's time, the value read and the value used; the search starts there.
+// From a start inside the box the search never leaves it: every value of every model run lies
+// within its variable's bounds, and every coordinate the console shows within [0, 1].
+TEST(SeededProgramTest, StartValuesOutsideTheBoxAreMovedToTheNearestBound) {
+  const std::string k = SmallSearchRecord(kConstantK), u = SmallSearchRecord(kDynamicU);
+  auto moved = [](const std::string& time, const std::string& read, const std::string& used,
+                  const std::string& name) {
+    return "Start value out of bounds moved to the nearest bound: time=" + time + "\tval=" +
+           read + "\tused=" + used + "\tname=" + name + "\n";
+  };
+  auto accepted = [](const std::string& time, const std::string& value, const std::string& name) {
+    return "Time point referenced from vrc_evol successfully accepted\ntime=" + time + "\tval=" +
+           value + "\tname=" + name;
+  };
+  const std::string vrc_end = Report("Parser: can't find attribute in the varible string", "u",
+                                     " 0.0\t\t'<I(++++)>' CONSTANTS");
+  const std::string vrp_end = Report("Parser: can't find attribute in the varible string", "u",
+                                     " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS");
+  struct Case {
+    std::string what;
+    bool restart;
+    std::string restart_text;        // the console between the control and experimental variables
+    std::string x0;                  // the start point of the search, in the unit box
+    std::vector<double> first_run;   // the values of the first evaluation's model run
+  } cases[] = {
+      {"a start value of the constants file", false, moved("0", "5", "2", k), "1\n0.5\n0.5\n",
+       {2, 0.5, 0.5}},
+      {"values of a restart", true,
+       accepted("0", "1.5", k) + vrc_end + accepted("0", "-1", u) + vrp_end +
+           accepted("5", "8", u) + vrp_end + moved("0", "-1", "0", u) + moved("5", "8", "1", u),
+       "0.75\n0\n1\n", {1.5, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScopedWorkDir dir;
+    CopyExample();
+    MakeSearchSmall();
+    WriteSeeingModel();
+    if (c.restart) {
+      UseOldControlValues();
+      WriteFile("vrc_evol.###", ControlLines(0, 0, 1.5, k, "") + kConstantsTerminator);
+      WriteFile("vrp_evol.###", ControlLines(0, 1, -1, u, "\ts") + ControlLines(5, 2, 8, u, "\ts") +
+                                    kDynamicTerminator);
+    } else {
+      ReplaceInFile("const.dat", " 0.100000000000000E+01 '<NAME(k)",
+                    " 0.500000000000000E+01 '<NAME(k)");
+    }
+    testing::ProgramResult result = RunCommand(ShellQuote(SeededBinary()) + " ./model.sh");
+    ASSERT_EQ(result.status, 0) << result.out.substr(0, 4000);
+    const std::string out = MaskReports(result.out);
+    EXPECT_EQ(RestartText(out), c.restart_text);
+    EXPECT_NE(out.find("******x0***********\n" + c.x0 + "***********Run Poisk*************\n"),
+              std::string::npos)
+        << out.substr(0, 4000);
+    const std::vector<SeenValue> seen = SeenValues();
+    ASSERT_GT(seen.size(), 3u * 20);  // the values of some twenty model runs and more
+    for (std::size_t i = 0; i < c.first_run.size(); ++i) {
+      EXPECT_EQ(seen[i].point, static_cast<int>(i));
+      EXPECT_EQ(seen[i].value, c.first_run[i]) << "point " << i;
+    }
+    for (const SeenValue& v : seen) {
+      EXPECT_GE(v.value, v.lb) << "point " << v.point;
+      EXPECT_LE(v.value, v.rb) << "point " << v.point;
+    }
+    const std::vector<double> x = ConsoleCoordinates(out);
+    ASSERT_EQ(x.size(), seen.size());
+    for (double coordinate : x) {
+      EXPECT_GE(coordinate, 0.0);
+      EXPECT_LE(coordinate, 1.0);
+    }
   }
 }
 
