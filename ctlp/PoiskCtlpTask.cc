@@ -203,16 +203,21 @@ bool CKvadrFuncUE::WriteControlFiles(const std::string& constants, const std::st
   if (!WriteWhole(constant_values_, constants, constants_outcome) ||
       !WriteWhole(dynamic_values_, dynamic, dynamic_outcome))
     return false;
-  // A backup that cannot be written is no reason to stop the run.
-  if (constants_outcome.regular) WriteFileAnew(BackupName(constant_values_), constants);
-  if (dynamic_outcome.regular) WriteFileAnew(BackupName(dynamic_values_), dynamic);
+  // A backup that cannot be written is no reason to stop the run, nor to wait: a copy that is a
+  // named pipe is written only to a reader that is there.
+  if (constants_outcome.regular)
+    WriteFileAnew(BackupName(constant_values_), constants, nullptr, false);
+  if (dynamic_outcome.regular) WriteFileAnew(BackupName(dynamic_values_), dynamic, nullptr, false);
   return true;
 }
 
 bool CKvadrFuncUE::WriteWhole(const std::string& file_name, const std::string& text,
                               WriteOutcome& outcome) {
   if (WriteFileAnew(file_name, text, &outcome)) return true;
-  CTLP_REPORT(outcome.opened ? "Can't write file" : "Can't open file", file_name);
+  // A file that exists but may not be written is a file that cannot be written, as its open
+  // with truncation would have failed.
+  CTLP_REPORT(outcome.opened || outcome.refused ? "Can't write file" : "Can't open file",
+              file_name);
   return false;
 }
 

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "testing/test_support.h"
+#include "testing/unprivileged.h"
 
 namespace ctlp {
 namespace {
@@ -324,6 +325,44 @@ TEST_F(ModelFunctionalTest, WriteFailureRunsNoModelAndEndsTheRun) {
   EXPECT_THROW(model.Evaluate(u), ControlFileWriteError);
   EXPECT_EQ(platform_.runs.size(), 1u);
   EXPECT_EQ(console_.masked().substr(before.size()), Report("Can't open file", "vrp_evol.###"));
+}
+
+// A control-value file the user made read-only is not replaced: the evaluation ends the run with
+// "Can't write file" before the model runs, as the open with truncation would, and the file stays
+// as it was. Run as a user the permission bits hold for, with a copy of the test model it can run.
+TEST_F(ModelFunctionalTest, ReadOnlyControlValueFileEndsTheRunAndStays) {
+  std::filesystem::create_directory("user");
+  std::filesystem::copy_file(TestModelBinary(), "user/testmodel");
+  ASSERT_EQ(::chmod("user/testmodel", 0755), 0);
+  testing::RefusedOutcome outcome = testing::RunRefusedWriting("user", [] {
+    WriteModel();
+    CapturedConsole console;
+    TestPlatform platform;
+    CKvadrFuncUE model(platform);
+    if (!model.Init("./testmodel")) return "Init failed: " + console.masked();
+    CUvec u;
+    if (!u.Init("const", "pro", "s")) return std::string("CUvec::Init failed");
+    std::string failed;
+    for (const char* file : {"vrc_evol.###", "vrp_evol.###"}) {
+      const std::string kept = ReadFile(file);
+      ::chmod(file, 0444);
+      const std::string before = console.masked();
+      const std::size_t runs = platform.runs.size();
+      try {
+        model.Evaluate(u);
+        failed += std::string(file) + ": the evaluation went on; ";
+      } catch (const ControlFileWriteError&) {
+      }
+      if (console.masked().substr(before.size()) != Report("Can't write file", file))
+        failed += std::string(file) + ": reported " + console.masked().substr(before.size());
+      if (ReadFile(file) != kept) failed += std::string(file) + ": replaced; ";
+      if (platform.runs.size() != runs) failed += std::string(file) + ": the model ran; ";
+      ::chmod(file, 0644);
+    }
+    return failed;
+  });
+  if (outcome.kind == testing::RefusedOutcome::kSkipped) GTEST_SKIP() << outcome.message;
+  EXPECT_EQ(outcome.kind, testing::RefusedOutcome::kPassed) << outcome.message;
 }
 
 // A control-value file that cannot be written in full (a full device here) fails the

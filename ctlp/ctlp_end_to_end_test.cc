@@ -802,6 +802,44 @@ TEST(SeededProgramTest, StartValuesOutsideTheBoxAreMovedToTheNearestBound) {
   }
 }
 
+// A control-value file that is a named pipe is written to its reader as any writer writes one:
+// the open waits for a reader that comes only once ctlp waits for it, and the reader gets the
+// whole file of the initialisation (the time requests of the restriction's z.dat, then of the
+// measured x.dat and y.dat, numbered from 1, and the terminator; the terminator alone in the other file). The model here writes no result,
+// so the run ends after that run with the report of the result file, never one of the pipe.
+TEST(SeededProgramTest, ControlValueFileThatIsANamedPipeWaitsForItsReader) {
+  std::string requests;
+  int number = 0;
+  for (double t : {1, 6, 1, 2, 3, 4, 1, 2, 6, 7})
+    requests += FormatLe(t) + "\t'<u(time_out)u(e" + std::to_string(++number) + ")>'\r\n";
+  const struct Case {
+    std::string file, content;
+  } cases[] = {
+      {"vrc_evol.###", requests + kConstantsTerminator},
+      {"vrp_evol.###", kDynamicTerminator},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ScopedWorkDir dir;
+    CopyExample();
+    WriteFile("model.sh", "#!/bin/sh\n");
+    ASSERT_EQ(chmod("model.sh", 0755), 0);
+    tools::testing::FifoReader reader(c.file, tools::testing::Arrival::kLate);
+    testing::RunLimits limits;
+    limits.timeoutSeconds = tools::testing::kRunWaitSeconds;  // a run that waits for ever
+    testing::ProgramResult result = testing::RunWithLimits({SeededBinary(), "./model.sh"}, limits);
+    ASSERT_FALSE(result.timed_out);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(reader.received(), c.content);
+    const std::string tail = Report("Can't open file", "_di_.###") + Report("Task initialize error!");
+    const std::string out = MaskReports(result.out);
+    ASSERT_GE(out.size(), tail.size()) << out;
+    EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+    EXPECT_EQ(out.find(c.file), std::string::npos) << out;
+    EXPECT_EQ(fs::symlink_status(c.file).type(), fs::file_type::fifo);
+  }
+}
+
 // A control-value file that cannot be written in full ends the run with a report and status 1,
 // and the model never runs on it: at the start (the file is a link to a full device; its backup
 // copy must not grow from the device without end) and during the search (the file-size limit

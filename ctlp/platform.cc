@@ -32,20 +32,37 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// Opens a file for writing as a new, empty file (see WriteFileAnew). A pipe without a reader
-// fails at once instead of blocking the run. `regular` tells whether the file opened is a regular
-// file; only what was not a regular file before (a link, a device) needs a look at the open file.
-int CreateAnew(const std::string& path, bool& regular) {
+// Opens a file for writing as a new, empty file (see WriteFileAnew). `regular` tells whether the
+// file opened is a regular file; only what was not a regular file before (a link, a device) needs
+// a look at the open file. A named pipe is opened as any writer opens one, waiting for its reader,
+// unless `wait` is false: then a pipe without a reader fails at once.
+int CreateAnew(const std::string& path, bool wait, bool& regular, bool& refused) {
   struct stat info;
   bool existed = ::lstat(path.c_str(), &info) == 0;
   bool was_regular = existed && S_ISREG(info.st_mode);
-  if (was_regular) ::unlink(path.c_str());
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  refused = false;
+  if (was_regular) {
+    // The file is replaced only where it could be opened for writing: removing it is no way
+    // round a file the user made read-only. What the open says (root may write any file) is
+    // what an open with truncation would say.
+    int probe = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    if (probe < 0) {
+      refused = true;
+      return -1;
+    }
+    ::close(probe);
+    ::unlink(path.c_str());
+  }
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (wait ? 0 : O_NONBLOCK),
+                  0666);
+  // The replacement keeps the permissions of the file it replaces, as a file cut and rewritten
+  // keeps them; a new file gets 0666 less the umask.
+  if (fd >= 0 && was_regular) ::fchmod(fd, info.st_mode & 07777);
   regular = fd >= 0 && (!existed || was_regular ||
                         (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)));
   // The writes wait for a pipe's reader as any writer's do: without waiting, a reader that takes
   // less than the whole text at once would make the write fail.
-  if (fd >= 0 && !regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (fd >= 0 && !wait && !regular) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   return fd;
 }
 
@@ -135,9 +152,10 @@ std::uint32_t PosixPlatform::SeedClock() {
   return static_cast<std::uint32_t>(std::time(nullptr));
 }
 
-bool WriteFileAnew(const std::string& path, const std::string& text, WriteOutcome* outcome) {
+bool WriteFileAnew(const std::string& path, const std::string& text, WriteOutcome* outcome,
+                   bool wait_for_reader) {
   WriteOutcome result;
-  int out = CreateAnew(path, result.regular);
+  int out = CreateAnew(path, wait_for_reader, result.regular, result.refused);
   result.opened = out >= 0;
   if (result.opened) {
     result.written = WriteAll(out, text.data(), text.size());

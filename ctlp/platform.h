@@ -48,15 +48,19 @@ struct WriteOutcome {
   bool opened = false;   ///< the file could be created or opened for writing
   bool written = false;  ///< every byte was written and the file closed without an error
   bool regular = false;  ///< what was written to is a regular file (not a device or a pipe)
+  bool refused = false;  ///< the file exists and this user may not write it: it stays as it was
 };
 
 /// Writes `text` as the whole new content of a file. An existing regular file is removed and
 /// created anew rather than cut to zero and rewritten: on file systems that flush a file that was
-/// cut and rewritten when it is closed, the rewrite would wait for the disk. True when every byte
-/// was written: not so when the file cannot be created, or the disk is full, the file-size limit
-/// is reached, or a device refuses the bytes.
+/// cut and rewritten when it is closed, the rewrite would wait for the disk. The new file keeps
+/// the old one's permissions; an existing file this user may not write is not replaced. A named
+/// pipe is written to its reader, waiting for one (without `wait_for_reader`, a pipe that has no
+/// reader at once fails). True when every byte was written: not so when the file cannot be created
+/// or may not be written, or the disk is full, the file-size limit is reached, or a device refuses
+/// the bytes.
 bool WriteFileAnew(const std::string& path, const std::string& text,
-                   WriteOutcome* outcome = nullptr);
+                   WriteOutcome* outcome = nullptr, bool wait_for_reader = true);
 
 /// Removes `path` when it is a regular file; anything else of that name (a directory, a link, a
 /// device) is left alone. False when nothing was removed.

@@ -16,6 +16,7 @@
 #include "process_waits.h"
 #include "program_run.h"
 #include "testing/test_support.h"
+#include "testing/unprivileged.h"
 
 namespace ctlp {
 namespace {
@@ -154,19 +155,94 @@ TEST(WriteFileAnewTest, TellsWhetherTheFileWrittenIsRegular) {
   EXPECT_EQ(ReadFile("target"), "text\r\n");
 }
 
-TEST(WriteFileAnewTest, FullDeviceAndPipeWithoutReaderFail) {
+TEST(WriteFileAnewTest, FullDeviceAndMissingDirectoryFail) {
   ScopedWorkDir dir;
   std::filesystem::create_symlink("/dev/full", "full");
-  ASSERT_EQ(::mkfifo("fifo", 0600), 0);
   WriteOutcome outcome;
   EXPECT_FALSE(WriteFileAnew("full", "x", &outcome));
   EXPECT_TRUE(outcome.opened);
   EXPECT_EQ(errno, ENOSPC);
-  EXPECT_FALSE(WriteFileAnew("fifo", "x", &outcome));  // never blocks
-  EXPECT_FALSE(outcome.opened);
   EXPECT_FALSE(WriteFileAnew("nodir/f", "x", &outcome));
   EXPECT_FALSE(outcome.opened);
+  EXPECT_FALSE(outcome.refused);
   EXPECT_TRUE(std::filesystem::is_symlink("full"));
+}
+
+// A named pipe is written as any writer writes one: the open waits for a reader that comes only
+// once the writer waits for it, and the reader gets the whole text; unless the write is told not
+// to wait.
+TEST(WriteFileAnewTest, NamedPipeWaitsForItsReader) {
+  ScopedWorkDir dir;
+  const std::string text(100000, 'x');  // more than a pipe holds at once
+  tools::testing::FifoReader reader("fifo", tools::testing::Arrival::kLate);
+  // The writer is a child of the test process, which watches it wait for the reader.
+  const pid_t writer = ::fork();
+  ASSERT_GE(writer, 0);
+  if (writer == 0) {
+    WriteOutcome written;
+    const bool ok = WriteFileAnew("fifo", text, &written);
+    ::_exit(ok && written.opened && !written.regular ? 0 : 1);
+  }
+  int status = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+  while (::waitpid(writer, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+    ::usleep(20000);
+  if (::waitpid(writer, &status, WNOHANG) == 0) {
+    ::kill(writer, SIGKILL);
+    ::waitpid(writer, &status, 0);
+    FAIL() << "the write to the named pipe did not end within 300 s";
+  }
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(reader.received(), text);
+  WriteOutcome outcome;
+  EXPECT_EQ(std::filesystem::symlink_status("fifo").type(), std::filesystem::file_type::fifo);
+  // A write that is not to wait (a backup copy) fails at once where no reader is there.
+  ASSERT_EQ(::mkfifo("copy", 0600), 0);
+  EXPECT_FALSE(WriteFileAnew("copy", "x", &outcome, false));
+  EXPECT_FALSE(outcome.opened);
+}
+
+// A new file gets 0666 less the umask; a file replaced keeps the permissions it had, as a file
+// cut and rewritten does.
+TEST(WriteFileAnewTest, NewFileHasTheUmasksModeAReplacedOneKeepsItsOwn) {
+  ScopedWorkDir dir;
+  const mode_t previous = ::umask(027);
+  EXPECT_TRUE(WriteFileAnew("new", "x"));
+  WriteFile("kept", "old");
+  ASSERT_EQ(::chmod("kept", 0604), 0);
+  EXPECT_TRUE(WriteFileAnew("kept", "new"));
+  ::umask(previous);
+  struct stat info;
+  ASSERT_EQ(::stat("new", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  ASSERT_EQ(::stat("kept", &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0604u);
+  EXPECT_EQ(ReadFile("kept"), "new");
+}
+
+// A file the user made read-only is not replaced (removing it first would get round the
+// permission an open with truncation respects): the write fails with the open's cause and the
+// file stays as it was. Run as a user the permission bits hold for.
+TEST(WriteFileAnewTest, ReadOnlyFileIsNotReplaced) {
+  ScopedWorkDir dir;
+  testing::RefusedOutcome outcome = testing::RunRefusedWriting("user", [] {
+    WriteFile("ro", "kept\r\n");
+    if (::chmod("ro", 0444) != 0) return std::string("chmod failed");
+    WriteOutcome written;
+    errno = 0;
+    if (WriteFileAnew("ro", "new\r\n", &written)) return std::string("the file was written");
+    const int error = errno;
+    std::string failed;
+    if (!written.refused) failed += "not told refused; ";
+    if (written.opened) failed += "told opened; ";
+    if (error != EACCES) failed += "errno " + std::to_string(error) + "; ";
+    if (ReadFile("ro") != "kept\r\n") failed += "content changed; ";
+    struct stat info;
+    if (::stat("ro", &info) != 0 || (info.st_mode & 07777) != 0444) failed += "mode changed; ";
+    return failed;
+  });
+  if (outcome.kind == testing::RefusedOutcome::kSkipped) GTEST_SKIP() << outcome.message;
+  EXPECT_EQ(outcome.kind, testing::RefusedOutcome::kPassed) << outcome.message;
 }
 
 TEST(RemoveRegularFileTest, OnlyARegularFileGoes) {
