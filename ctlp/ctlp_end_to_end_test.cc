@@ -86,6 +86,13 @@ void MakeSearchSmall() {
   ReplaceInFile("dinpro.dat", kExampleEps, kSmallSearchEps);
 }
 
+// Makes the example's control variables start from other values than its own (k 1.5, u 0.25):
+// the search that follows writes values that differ from the example's start values.
+void StartFromOtherValues() {
+  ReplaceInFile("const.dat", " 0.100000000000000E+01 '<NAME(k)", " 0.150000000000000E+01 '<NAME(k)");
+  ReplaceInFile("dinpro.dat", " 0.500000000000000E+00 '<NAME(u)", " 0.250000000000000E+00 '<NAME(u)");
+}
+
 // A control variable's record of the example as MakeSearchSmall leaves it.
 std::string SmallSearchRecord(std::string record) {
   return record.replace(record.find(kExampleEps), std::string(kExampleEps).size(), kSmallSearchEps);
@@ -289,6 +296,7 @@ TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipeOnlyAsFarAsNeeded) {
     {
       ScopedWorkDir dir;
       CopyExample();
+      MakeSearchSmall();
       WriteFile(c.file, c.content);
       from_file = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
       files_from_file = FilesOfTheRun(c.file);
@@ -296,6 +304,7 @@ TEST(SeededProgramTest, FilesReadOnceAreReadFromAPipeOnlyAsFarAsNeeded) {
     {
       ScopedWorkDir dir;
       CopyExample();
+      MakeSearchSmall();
       fs::remove(c.file);
       if (c.endless) {
         tools::testing::EndlessFifoWriter writer(c.file, c.content);
@@ -432,6 +441,7 @@ TEST(SeededProgramTest, DataFileReadThatStopsEarlySaysWhere) {
   for (const Case& c : cases) {
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
     WriteFile(c.file, c.content);
     testing::ProgramResult result = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, {});
     EXPECT_FALSE(result.timed_out);
@@ -471,9 +481,7 @@ TEST(SeededProgramTest, UnreadableResultEndsTheInitialisationButNotTheSearch) {
     for (bool every : {true, false}) {
       ScopedWorkDir dir;
       CopyExample();
-      // A coarse precision keeps the search short: some fifty model runs.
-      ReplaceInFile("const.dat", "EPS(0.0001)", "EPS(0.5)");
-      ReplaceInFile("dinpro.dat", "EPS(0.0001)", "EPS(0.5)");
+      MakeSearchSmall();
       WriteFile("model.sh", model);
       ASSERT_EQ(chmod("model.sh", 0755), 0);
       WriteFile("fault", c.fault);
@@ -577,16 +585,21 @@ std::string RestartText(const std::string& out) {
   return out.substr(begin, end - begin);
 }
 
-// Restarting from the control-value files of a run of the example. With the same declarations
-// every point takes its old value. A control variable's name holds its declaration, so after a
+// Restarting from the control-value files of a run of the example (a small search started from
+// other values than the example's, so that every old value differs from the start value it
+// replaces). With the same declarations every point takes its old value. A control variable's name holds its declaration, so after a
 // user changes RB(2) to RB(3) or MAXINT(2) to MAXINT(3) the old points name no variable: they
 // are passed over without a word and the search starts from the initial values. A value line
 // without a number is passed over alone. Every restart runs the search to its end, status 0.
 TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
+  const std::string kConstantK = SmallSearchRecord(ctlp::kConstantK);
+  const std::string kDynamicU = SmallSearchRecord(ctlp::kDynamicU);
   std::string old_vrc, old_vrp;
   {
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
+    StartFromOtherValues();
     testing::RunLimits limits;
     testing::ProgramResult result =
         testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
@@ -597,7 +610,10 @@ TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
   const double k = OldValue(old_vrc, "'<u(0)" + kConstantK + ">'");
   const double u0 = OldValue(old_vrp, "'<u(1)" + kDynamicU + ">'");
   const double u1 = OldValue(old_vrp, "'<u(2)" + kDynamicU + ">'");
-  ASSERT_NEAR(k, 0.5, 1e-3);  // the example's known optimum: decay rate 0.5
+  // Each differs from the start value of the restarts below (k 1, u 0.5), so taking it back shows.
+  ASSERT_TRUE(k >= 0 && k <= 2 && k != 1) << k;
+  ASSERT_TRUE(u0 >= 0 && u0 <= 1 && u0 != 0.5) << u0;
+  ASSERT_TRUE(u1 >= 0 && u1 <= 1 && u1 != 0.5) << u1;
   // u1 without its number: the value line of point 1 in the dynamic-variables file.
   std::string vrp_u0_text = old_vrp;
   std::size_t u0_line = vrp_u0_text.rfind('\n', vrp_u0_text.find("'<u(1)" + kDynamicU)) + 1;
@@ -638,6 +654,7 @@ TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
   for (const Case& c : cases) {
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
     UseOldControlValues();
     if (!c.const_from.empty()) ReplaceInFile("const.dat", c.const_from, c.const_to);
     if (!c.dinpro_from.empty()) ReplaceInFile("dinpro.dat", c.dinpro_from, c.dinpro_to);
@@ -661,10 +678,13 @@ TEST(SeededProgramTest, RestartTakesThePointsOfTheVariablesStillDeclared) {
 // of u; the same for a file that holds its terminator line alone. Every such restart runs the
 // search to its end, status 0.
 TEST(SeededProgramTest, RestartFromFilesWithoutPointsOfAKindStartsThatKindAfresh) {
+  const std::string kDynamicU = SmallSearchRecord(ctlp::kDynamicU);
   std::string old_vrc, old_vrp;
   {
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
+    StartFromOtherValues();
     ReplaceInFile("const.dat", "'<NAME(k),U(ctlp),", "'<NAME(k),");
     testing::RunLimits limits;
     testing::ProgramResult result =
@@ -685,12 +705,14 @@ TEST(SeededProgramTest, RestartFromFilesWithoutPointsOfAKindStartsThatKindAfresh
   const double u0 = OldValue(old_vrp, "'<u(0)" + kDynamicU + ">'");
   const double u1 = OldValue(old_vrp, "'<u(1)" + kDynamicU + ">'");
   ASSERT_FALSE(std::isnan(u0) || std::isnan(u1)) << old_vrp;
+  // Each differs from u's start value of the restarts below, so taking it back shows.
+  ASSERT_TRUE(u0 != 0.5 && u1 != 0.5) << old_vrp;
 
   const std::string vrc_end = Report("Parser: can't find attribute in the varible string", "u",
                                      " 0.0\t\t'<I(++++)>' CONSTANTS");
   const std::string vrp_end = Report("Parser: can't find attribute in the varible string", "u",
                                      " 0.0   '<I(++++)>' '<I(++++)>' CONSTANTS");
-  auto accepted = [](double time, double value) {
+  auto accepted = [&](double time, double value) {
     return "Time point referenced from vrc_evol successfully accepted\ntime=" +
            Real(time, 6) + "\tval=" + Real(value, 6) + "\tname=" + kDynamicU;
   };
@@ -710,6 +732,7 @@ TEST(SeededProgramTest, RestartFromFilesWithoutPointsOfAKindStartsThatKindAfresh
   for (const Case& c : cases) {
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
     UseOldControlValues();
     WriteFile("vrc_evol.###", c.vrc);
     WriteFile("vrp_evol.###", c.vrp);
@@ -894,6 +917,7 @@ TEST(SeededProgramTest, ControlValueFileOrItsCopyWhoseReaderHasGone) {
   {
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
     testing::ProgramResult clean = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
     ASSERT_EQ(clean.status, 0) << clean.out;
     clean_out = clean.out;
@@ -912,6 +936,7 @@ TEST(SeededProgramTest, ControlValueFileOrItsCopyWhoseReaderHasGone) {
     SCOPED_TRACE(c.file);
     ScopedWorkDir dir;
     CopyExample();
+    MakeSearchSmall();
     tools::testing::LeavingPipeReader reader(c.file);
     testing::ProgramResult result = testing::RunWithLimits({SeededBinary(), TestModelBinary()}, limits);
     ASSERT_FALSE(result.timed_out);
