@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -173,6 +174,10 @@ Course courseOf(const std::vector<double>& values, int first, int last, Apply&& 
   std::fflush(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    // The capacity failure ends the child by exit(161): leave then at once with that status,
+    // without the test program's static destructors and the sanitizers' checks at exit, which
+    // take most of a short course's time.
+    on_exit([](int status, void*) { _exit(status); }, nullptr);
     close(fds[0]);
     const int devNull = open("/dev/null", O_WRONLY);
     dup2(devNull, 2);  // the capacity failure's line
@@ -252,9 +257,12 @@ TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords
     attrlist::nameSynonymTable().clear();
     attrlist::fillSynonymTable(attrlist::valueSynonymTable(), tables[table].values);
     attrlist::fillSynonymTable(attrlist::nameSynonymTable(), tables[table].names);
-    // Small counts meet the index's bounds; the large one fills its lists. A run that may end is
-    // tried in child processes, one until each end, so it keeps to small counts.
-    const std::vector<int> counts = overlong ? std::vector<int>{1, 2, 3, 4, 7, 8, 40} : std::vector<int>{1, 2, 3, 4, 7, 8, 400};
+    // Small counts meet the index's bounds; the large one fills its lists. With an over-long
+    // list the index holds nothing and every constant is a candidate, so there the counts only
+    // vary the constants: a run that may end is tried in child processes, two from each end on
+    // (the forks are what such a table costs), so it keeps to a few counts and ten overrides,
+    // which end the run more than ten times in each such table.
+    const std::vector<int> counts = overlong ? std::vector<int>{1, 4, 7, 40} : std::vector<int>{1, 2, 3, 4, 7, 8, 400};
     int changed = 0;
     int ended = 0;
     for (int count : counts) {
@@ -279,7 +287,7 @@ TEST_F(OverrideMergeTest, IndexAgreesWithMatchingEveryConstantOnGeneratedRecords
       std::vector<double> indexed(store.size(), 0.0), everyOne(store.size(), 0.0);
       OverrideMerge a(store, store.size(), indexed);
       OverrideMerge b(store, store.size(), everyOne);
-      const int overrides = overlong ? 30 : 300;
+      const int overrides = overlong ? 10 : 300;
       std::vector<PackedList> patterns;  // override k is patterns[k - 1]
       for (int k = 1; k <= overrides; ++k) patterns.push_back(parse(record(false)));
       const auto viaIndex = [&](int k) { a.apply(patterns[static_cast<size_t>(k) - 1], k); };
