@@ -9,6 +9,7 @@
 
 #include <signal.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -74,6 +75,13 @@ TEST(EndingSignal, EachProgramEndsByTheSignalAndLeavesNoFileOfItsOwnBehind) {
 // constants file, which is as it was.
 TEST(EndingSignal, AFaultSignalKeepsItsDefaultAndEndsTheProgramAtOnce) {
   if (!whyTracingIsRefused().empty()) GTEST_SKIP() << whyTracingIsRefused();
+#if defined(__SANITIZE_ADDRESS__)
+  // The address sanitizer reports these faults itself and exits unless told to leave them to the
+  // program: what is tested is the program's own default.
+  const char* given = std::getenv("ASAN_OPTIONS");
+  const std::string options = std::string(given ? given : "") + ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0";
+  setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
   for (const char* name : {"cofill", "mezur"}) {
     for (int signal : faultSignals()) {
       const std::string what = std::string(name) + " flushing the new const.dat, " + strsignal(signal);
