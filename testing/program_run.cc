@@ -97,8 +97,12 @@ void limitCpuTime(int seconds) {
 }
 
 bool endedByCpuLimit(int signal, double usedSeconds, int cpuSeconds) {
-  // SIGXCPU at the soft limit; SIGKILL at the hard one when the program ignored the first.
-  return cpuSeconds >= 0 && (signal == SIGXCPU || (signal == SIGKILL && usedSeconds >= cpuSeconds));
+  // SIGXCPU at the soft limit; SIGKILL at the hard one when the program ignored the first. The
+  // kernel counts the limit in whole clock ticks charged to whoever runs at each tick, while the
+  // usage reported is the exact running time: on a busy machine a run ends with less of it than
+  // its limit (some 0.86 of it), so half the limit tells the hard limit's kill from another.
+  return cpuSeconds >= 0 &&
+         (signal == SIGXCPU || (signal == SIGKILL && usedSeconds >= 0.5 * cpuSeconds));
 }
 
 double cpuSecondsOf(const struct rusage& usage) { return seconds(usage.ru_utime) + seconds(usage.ru_stime); }

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <chrono>
 #include <fstream>
@@ -134,6 +135,26 @@ TEST(RunLimits, ALoopEndsAtItsCpuTime) {
     EXPECT_LT(r.cpuSeconds, kMostCpuSecondsOfALoop) << c.what;
     EXPECT_EQ(dir.entries(), std::vector<std::string>{"loop.sh"}) << c.what << ": no core file";
   }
+}
+
+// Which ends are the CPU-time limit's: SIGXCPU always; SIGKILL once the run used at least half its
+// limit, as a loop that ignored SIGXCPU does on a machine so busy that its measured time falls short
+// of the limit the kernel counted; no end at all where no limit was set.
+TEST(RunLimits, TheEndsOfTheCpuTimeLimitAreToldFromOthers) {
+  struct Case {
+    int signal;
+    double used;
+    int limit;
+    bool byLimit;
+  } cases[] = {
+      {SIGXCPU, 1.0, 1, true},   {SIGXCPU, 0.2, 1, true},   {SIGKILL, 53.0, 60, true},
+      {SIGKILL, 30.0, 60, true}, {SIGKILL, 29.0, 60, false}, {SIGKILL, 0.0, 60, false},
+      {SIGTERM, 90.0, 60, false}, {0, 90.0, 60, false},     {SIGXCPU, 5.0, -1, false},
+      {SIGKILL, 90.0, -1, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(endedByCpuLimit(c.signal, c.used, c.limit), c.byLimit)
+        << strsignal(c.signal) << " after " << c.used << " s of a limit of " << c.limit << " s";
 }
 
 // Each process a run starts inherits the CPU-time bound: a model-run child that loops ends on its
