@@ -56,8 +56,14 @@ int CreateAnew(const std::string& path, bool wait, bool& regular, bool& refused)
   int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | (wait ? 0 : O_NONBLOCK),
                   0666);
   // The replacement keeps the permissions of the file it replaces, as a file cut and rewritten
-  // keeps them; a new file gets 0666 less the umask.
-  if (fd >= 0 && was_regular) ::fchmod(fd, info.st_mode & 07777);
+  // keeps them; a new file gets 0666 less the umask. It keeps the owner and group too where this
+  // process may set them (root may; anyone may keep a group they belong to), as `sed -i` does:
+  // a user's file rewritten by root stays theirs. The owner goes first, since a change of owner
+  // may clear the set-id bits the mode restores.
+  if (fd >= 0 && was_regular) {
+    if (::fchown(fd, info.st_uid, info.st_gid) != 0) (void)!::fchown(fd, -1, info.st_gid);
+    ::fchmod(fd, info.st_mode & 07777);
+  }
   regular = fd >= 0 && (!existed || was_regular ||
                         (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)));
   // The writes wait for a pipe's reader as any writer's do: without waiting, a reader that takes

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "process_waits.h"
@@ -218,6 +219,32 @@ TEST(WriteFileAnewTest, NewFileHasTheUmasksModeAReplacedOneKeepsItsOwn) {
   ASSERT_EQ(::stat("kept", &info), 0);
   EXPECT_EQ(info.st_mode & 07777, 0604u);
   EXPECT_EQ(ReadFile("kept"), "new");
+}
+
+// A replaced file keeps its owner and group where the process may set them: a user's file
+// rewritten by root stays the user's, with its mode. Only a process that may give a file away
+// (root outside a user namespace) can set up the case.
+TEST(WriteFileAnewTest, AReplacedFileKeepsItsOwnerAndGroup) {
+  ScopedWorkDir dir;
+  WriteFile("theirs", "old");
+  ASSERT_EQ(::chmod("theirs", 0640), 0);
+  const uid_t owner = 65534;
+  const gid_t group = 65534;
+  if (::chown("theirs", owner, group) != 0) {
+    GTEST_SKIP() << "cannot give a file to user and group 65534 (" << std::strerror(errno)
+                 << "): not root, or root in a user namespace";
+  }
+  EXPECT_TRUE(WriteFileAnew("theirs", "new"));
+  struct stat info;
+  ASSERT_EQ(::stat("theirs", &info), 0);
+  EXPECT_EQ(info.st_uid, owner);
+  EXPECT_EQ(info.st_gid, group);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(ReadFile("theirs"), "new");
+  // A new file is the writer's own.
+  EXPECT_TRUE(WriteFileAnew("mine", "x"));
+  ASSERT_EQ(::stat("mine", &info), 0);
+  EXPECT_EQ(info.st_uid, ::geteuid());
 }
 
 // A file the user made read-only is not replaced (removing it first would get round the
