@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "testing/test_support.h"
-#include "testing/unprivileged.h"
+#include "unprivileged_user.h"
 
 namespace ctlp {
 namespace {
@@ -331,10 +331,12 @@ TEST_F(ModelFunctionalTest, WriteFailureRunsNoModelAndEndsTheRun) {
 // "Can't write file" before the model runs, as the open with truncation would, and the file stays
 // as it was. Run as a user the permission bits hold for, with a copy of the test model it can run.
 TEST_F(ModelFunctionalTest, ReadOnlyControlValueFileEndsTheRunAndStays) {
-  std::filesystem::create_directory("user");
+  ASSERT_TRUE(std::filesystem::create_directory("user"));
   std::filesystem::copy_file(TestModelBinary(), "user/testmodel");
   ASSERT_EQ(::chmod("user/testmodel", 0755), 0);
-  testing::RefusedOutcome outcome = testing::RunRefusedWriting("user", [] {
+  tools::testing::UnprivilegedUser user(std::filesystem::absolute("user").string());
+  if (!user.available()) GTEST_SKIP() << user.why();
+  const auto check = [] {
     WriteModel();
     CapturedConsole console;
     TestPlatform platform;
@@ -360,9 +362,8 @@ TEST_F(ModelFunctionalTest, ReadOnlyControlValueFileEndsTheRunAndStays) {
       ::chmod(file, 0644);
     }
     return failed;
-  });
-  if (outcome.kind == testing::RefusedOutcome::kSkipped) GTEST_SKIP() << outcome.message;
-  EXPECT_EQ(outcome.kind, testing::RefusedOutcome::kPassed) << outcome.message;
+  };
+  user.run([&check] { EXPECT_EQ(check(), ""); });
 }
 
 // A control-value file that cannot be written in full (a full device here) fails the

@@ -17,7 +17,7 @@
 #include "process_waits.h"
 #include "program_run.h"
 #include "testing/test_support.h"
-#include "testing/unprivileged.h"
+#include "unprivileged_user.h"
 
 namespace ctlp {
 namespace {
@@ -252,7 +252,10 @@ TEST(WriteFileAnewTest, AReplacedFileKeepsItsOwnerAndGroup) {
 // file stays as it was. Run as a user the permission bits hold for.
 TEST(WriteFileAnewTest, ReadOnlyFileIsNotReplaced) {
   ScopedWorkDir dir;
-  testing::RefusedOutcome outcome = testing::RunRefusedWriting("user", [] {
+  ASSERT_TRUE(std::filesystem::create_directory("user"));
+  tools::testing::UnprivilegedUser user(std::filesystem::absolute("user").string());
+  if (!user.available()) GTEST_SKIP() << user.why();
+  const auto check = [] {
     WriteFile("ro", "kept\r\n");
     if (::chmod("ro", 0444) != 0) return std::string("chmod failed");
     WriteOutcome written;
@@ -267,9 +270,8 @@ TEST(WriteFileAnewTest, ReadOnlyFileIsNotReplaced) {
     struct stat info;
     if (::stat("ro", &info) != 0 || (info.st_mode & 07777) != 0444) failed += "mode changed; ";
     return failed;
-  });
-  if (outcome.kind == testing::RefusedOutcome::kSkipped) GTEST_SKIP() << outcome.message;
-  EXPECT_EQ(outcome.kind, testing::RefusedOutcome::kPassed) << outcome.message;
+  };
+  user.run([&check] { EXPECT_EQ(check(), ""); });
 }
 
 TEST(RemoveRegularFileTest, OnlyARegularFileGoes) {

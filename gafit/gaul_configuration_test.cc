@@ -1,8 +1,6 @@
 #include "gaul_configuration.h"
 
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,6 +14,7 @@
 
 #include "scratch_dir.h"
 #include "test_entity.h"
+#include "unprivileged_user.h"
 
 namespace {
 
@@ -296,52 +295,17 @@ TEST_F(GaulConfigurationTest, Refusals) {
 // A parameter file the user may not read is refused with the cause, as the reference file is.
 // Read by a user the permission bits hold for: as root, in a child that runs as user 65534.
 TEST_F(GaulConfigurationTest, UnreadableParameterFileIsRefusedWithItsCause) {
-  const std::string user = dir.file("user");
-  ASSERT_EQ(mkdir(user.c_str(), 0777), 0);
-  ASSERT_EQ(chmod(user.c_str(), 0777), 0);
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    std::string answer;
-    int status = 0;
-    // Entered before the user changes: the directories above may be closed to that user.
-    if (chdir(user.c_str()) != 0) {
-      answer = "cannot enter the directory";
-      status = 1;
-    } else if (getuid() == 0 &&
-               (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0)) {
-      answer = std::string("cannot change to user 65534: ") + strerror(errno);
-      status = 77;
-    } else {
-      std::ofstream("params.txt") << "a 0.5 0 1\n";
-      chmod("params.txt", 0);
-      if (FILE* probe = fopen("params.txt", "r")) {
-        fclose(probe);
-        answer = "this user reads a file without read permission";
-        status = 77;
-      } else {
-        GaulConfiguration c;
-        parseOptions(c, {"cfg", "params.txt"});
-        answer = c.refusal();
-      }
-    }
-    if (write(channel[1], answer.data(), answer.size()) < 0) status = 1;
-    _exit(status);
-  }
-  close(channel[1]);
-  std::string answer;
-  char buffer[512];
-  for (ssize_t n; (n = read(channel[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, size_t(n));
-  close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  if (WEXITSTATUS(status) == 77) GTEST_SKIP() << answer;
-  ASSERT_EQ(WEXITSTATUS(status), 0) << answer;
-  EXPECT_EQ(answer, "cannot open parameter file 'params.txt': Permission denied");
+  const std::string dirOfUser = dir.file("user");
+  ASSERT_EQ(mkdir(dirOfUser.c_str(), 0777), 0);
+  tools::testing::UnprivilegedUser user(dirOfUser);
+  if (!user.available()) GTEST_SKIP() << user.why();
+  user.run([] {
+    std::ofstream("params.txt") << "a 0.5 0 1\n";
+    ASSERT_EQ(chmod("params.txt", 0), 0);
+    GaulConfiguration c;
+    parseOptions(c, {"cfg", "params.txt"});
+    EXPECT_EQ(c.refusal(), "cannot open parameter file 'params.txt': Permission denied");
+  });
 }
 
 TEST_F(GaulConfigurationTest, SettersStoreOnlyNonNullOperators) {
