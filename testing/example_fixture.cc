@@ -44,10 +44,10 @@ void gafitExample(const WorkDir& dir) { copyFolder(fs::path(EXAMPLES_DIR) / "gaf
 
 std::vector<std::string> ctlpExampleArguments() { return {builtProgram("ctlp_testmodel")}; }
 
-std::vector<std::string> gafitExampleArguments(int iterations) {
+std::vector<std::string> gafitExampleArguments(int iterations, int population) {
   return {"model", "nmcol", "cfg", "params.txt", "simprg", builtProgram("gafit_test_model"), "vrc_evol",
           "candidate.txt", "pt_file", "model_output.txt", "etalon_file", "reference.txt", "seed", "2", "popsize",
-          "12", "iter", std::to_string(iterations)};
+          std::to_string(population), "iter", std::to_string(iterations)};
 }
 
 }  // namespace tools::testing

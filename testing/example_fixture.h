@@ -30,8 +30,8 @@ void gafitExample(const WorkDir& dir);
 /// The arguments of ctlp on its example: the test model-run program.
 std::vector<std::string> ctlpExampleArguments();
 /// The arguments of gafit on its example, with the test model-run program, seed 2, a population
-/// of 12 and `iterations` generations.
-std::vector<std::string> gafitExampleArguments(int iterations);
+/// of `population` and `iterations` generations.
+std::vector<std::string> gafitExampleArguments(int iterations, int population = 12);
 
 }  // namespace tools::testing
 

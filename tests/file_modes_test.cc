@@ -4,77 +4,29 @@
 // could write against the user's umask, would be noticed here.)
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "example_fixture.h"
 #include "program_run.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using tools::testing::builtProgram;
+using tools::testing::Launch;
 using tools::testing::RunResult;
 using tools::testing::WorkDir;
 
-std::string program(const char* name) {
-  return tools::testing::programPath(name, std::string(BIN_DIR) + "/" + name);
-}
-
-// Runs `path` with `arguments` in `dir`, standard input empty, standard output and error to
-// /dev/null, within the CPU time of any test's run; the exit status.
-int run(const std::string& path, const std::vector<std::string>& arguments, const WorkDir& dir) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    tools::testing::limitCpuTime(tools::testing::kRunCpuSeconds);
-    if (chdir(dir.path().c_str()) != 0) _exit(126);
-    const int null = open("/dev/null", O_RDWR);
-    if (null < 0 || dup2(null, 0) < 0 || dup2(null, 1) < 0 || dup2(null, 2) < 0) _exit(126);
-    std::vector<char*> argv{const_cast<char*>(path.c_str())};
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
-    _exit(127);
-  }
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-void copyExample(const WorkDir& dir) {
-  for (const auto& entry : fs::directory_iterator(EXAMPLE_DIR))
-    fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
-}
-
-// The example after blasm (run under the umask the test started with), with the extended run
-// parameters cofill, mezur and ordix read.
-void afterBlasm(const WorkDir& dir) {
-  copyExample(dir);
-  ASSERT_EQ(run(program("blasm"), {}, dir), 0);
-  const std::string runpar = dir.read("runpar.dat");
-  const size_t lineFour = runpar.find('\n', runpar.find('\n', runpar.find('\n') + 1) + 1) + 1;
-  dir.write("runpar.ext", runpar.substr(0, lineFour) + dir.read("colpat.size") + runpar.substr(lineFour));
-}
-
-void copyFitterExample(const WorkDir& dir, const char* fitter) {
-  for (const auto& entry : fs::directory_iterator(fs::path(EXAMPLES_DIR) / fitter)) {
-    const std::string name = entry.path().filename().string();
-    if (name != "README.md" && name != "run.sh") fs::copy_file(entry.path(), fs::path(dir.path()) / name);
-  }
-}
-
 // The ctlp example searching k alone with a coarse precision: a search of six model runs writes
 // every file a whole fit writes, and writes each control-value file anew at every evaluation.
-void ctlpExample(const WorkDir& dir) {
-  copyFitterExample(dir, "ctlp");
+void coarseCtlpExample(const WorkDir& dir) {
+  tools::testing::ctlpExample(dir);
   const std::pair<std::string, std::string> edits[] = {
       {"EPS(0.0001)", "EPS(0.5)"}, {"'<NAME(u),U(ctlp),", "'<NAME(u),"}};
   for (const char* file : {"const.dat", "dinpro.dat"}) {
@@ -85,7 +37,6 @@ void ctlpExample(const WorkDir& dir) {
     dir.write(file, text);
   }
 }
-void gafitExample(const WorkDir& dir) { copyFitterExample(dir, "gafit"); }
 
 // The permission bits of every entry of the directory.
 std::map<std::string, mode_t> modes(const WorkDir& dir) {
@@ -106,30 +57,29 @@ struct Case {
 
 TEST(FileModes, CreatedFilesGetTheUmasksModeRewrittenOnesKeepTheirs) {
   const Case cases[] = {
-      {"blasm", copyExample, {}, "model.txt"},
-      {"cofill", afterBlasm, {}, "override.lst"},
-      {"mezur", afterBlasm, {}, nullptr},  // rewrites the constants file, creates none
-      {"ordix", afterBlasm, {}, "rowpat.dat"},
-      {"ctlp", ctlpExample, {program("ctlp_testmodel")}, "vrp_evol.###"},
-      {"gafit", gafitExample,
-       {"model", "nmcol", "cfg", "params.txt", "simprg", program("gafit_test_model"), "vrc_evol", "candidate.txt",
-        "pt_file", "model_output.txt", "etalon_file", "reference.txt", "seed", "2", "popsize", "4", "iter", "2"},
-       "paramsFound.inv"},
+      {"blasm", tools::testing::copyExample, {}, "model.txt"},
+      {"cofill", tools::testing::afterBlasm, {}, "override.lst"},
+      {"mezur", tools::testing::afterBlasm, {}, nullptr},  // rewrites the constants file, creates none
+      {"ordix", tools::testing::afterBlasm, {}, "rowpat.dat"},
+      {"ctlp", coarseCtlpExample, tools::testing::ctlpExampleArguments(), "vrp_evol.###"},
+      {"gafit", tools::testing::gafitExample, tools::testing::gafitExampleArguments(2, 4), "paramsFound.inv"},
   };
   for (const mode_t mask : {mode_t(077), mode_t(002)}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.program) + " under umask 0" + std::to_string(mask / 8) + std::to_string(mask % 8));
       WorkDir dir;
       c.prepare(dir);
-      if (c.prepare == afterBlasm) {
+      if (c.prepare == tools::testing::afterBlasm) {
         // A rewritten input keeps its mode, whatever the umask: give it one the umask would not.
         ASSERT_EQ(chmod((dir.path() + "/const.dat").c_str(), 0664), 0);
       }
       const std::map<std::string, mode_t> before = modes(dir);
       const mode_t previous = umask(mask);
-      const int status = run(program(c.program), c.arguments, dir);
+      Launch launch;
+      launch.arguments = c.arguments;
+      const RunResult r = tools::testing::runProgram(builtProgram(c.program), dir.path(), launch);
       umask(previous);
-      ASSERT_EQ(status, 0);
+      ASSERT_EQ(r.exitStatus, 0) << r.err;
       const std::map<std::string, mode_t> after = modes(dir);
       int created = 0;
       for (const auto& file : after) {

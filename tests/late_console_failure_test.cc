@@ -6,31 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
 
+#include "example_fixture.h"
 #include "program_run.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using tools::testing::RunResult;
 using tools::testing::WorkDir;
 
-std::string program(const char* name) {
-  return tools::testing::programPath(name, std::string(BIN_DIR) + "/" + name);
-}
+std::string program(const char* name) { return tools::testing::builtProgram(name); }
 
-// The example after blasm, with the extended run parameters and the units factor 2, so that
-// mezur changes every block's first constant.
+// The example after blasm, with the units factor 2 in the extended run parameters, so that mezur
+// changes every block's first constant.
 void exampleWithFactorTwo(const WorkDir& dir) {
-  for (const auto& entry : fs::directory_iterator(EXAMPLE_DIR))
-    fs::copy_file(entry.path(), fs::path(dir.path()) / entry.path().filename());
-  const RunResult r = tools::testing::runProgram(program("blasm"), dir);
-  ASSERT_EQ(r.exitStatus, 0) << r.err;
-  std::string runpar = dir.read("runpar.dat");
-  const size_t lineFour = runpar.find('\n', runpar.find('\n', runpar.find('\n') + 1) + 1) + 1;
-  runpar = runpar.substr(0, lineFour) + dir.read("colpat.size") + runpar.substr(lineFour);
+  tools::testing::afterBlasm(dir);
+  std::string runpar = dir.read("runpar.ext");
   const std::string factorOne = "<    1.0000>=mezur";
   const size_t factor = runpar.find(factorOne);
   ASSERT_NE(factor, std::string::npos) << runpar;
