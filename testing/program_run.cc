@@ -320,6 +320,17 @@ void putNulIntoQuotedName(const WorkDir& dir, std::string_view control, const st
   dir.write(control, text);
 }
 
+void nameOnePipeTwice(const WorkDir& dir, const std::string& first, const std::string& second) {
+  for (const char* control : {"FILE_N1_.MOD", "FILE_N3_.MOD"}) {
+    std::string text = dir.read(control);
+    for (const std::string& name : {first, second}) {
+      const size_t at = text.find("'" + name + "'");
+      if (at != std::string::npos) text.replace(at + 1, name.size(), "shared");
+    }
+    dir.write(control, text);
+  }
+}
+
 void expectNulNameRefused(const RunResult& r, const WorkDir& dir, const std::string& name, int unit) {
   EXPECT_EQ(r.exitStatus, 43) << name;
   EXPECT_EQ(r.err, refusedAtOpenLine(unit, dir.pathOf(name) + "\\0x")) << name;

@@ -162,6 +162,9 @@ std::string refusedAtOpenLine(int unit, const std::string& path);
 void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_view name, int unit, Stream stream);
 /// Rewrites the quoted name `'name'` of the control file `control` in `dir` as `'name<NUL>x'`.
 void putNulIntoQuotedName(const WorkDir& dir, std::string_view control, const std::string& name);
+/// Names the pipe `shared` in place of `first` and `second` in the control files (FILE_N1_.MOD,
+/// FILE_N3_.MOD) of `dir` that name either: one pipe named for two inputs.
+void nameOnePipeTwice(const WorkDir& dir, const std::string& first, const std::string& second);
 /// Checks a run whose name `name<NUL>x` must be refused at its open with 43 for `unit`: status 43
 /// and the one line on standard error, the NUL shown as the two characters "\0".
 void expectNulNameRefused(const RunResult& r, const WorkDir& dir, const std::string& name, int unit);

@@ -299,19 +299,6 @@ TEST(MezurRun, AConstantsFileThatIsNoRegularFileIsRefusedAtItsOpen) {
   }
 }
 
-// Names a pipe `shared` in place of `first` and `second` in the control file that names each, its
-// writer giving the content of `first`.
-void nameOnePipeTwice(const WorkDir& dir, const std::string& first, const std::string& second) {
-  for (const char* control : {"FILE_N1_.MOD", "FILE_N3_.MOD"}) {
-    std::string text = dir.read(control);
-    for (const std::string& name : {first, second}) {
-      const size_t at = text.find("'" + name + "'");
-      if (at != std::string::npos) text.replace(at + 1, name.size(), "shared");
-    }
-    dir.write(control, text);
-  }
-}
-
 // One pipe named for two inputs read one after the other: the first reads it to its end and
 // lets it go; the second cannot read it again and is refused at its open, at once, not left
 // waiting for a writer that has gone. Each case lets go of another unit than the others.
@@ -330,7 +317,7 @@ TEST(MezurRun, APipeNamedForTwoInputsIsRefusedAtItsSecondOpen) {
     WorkDir dir;
     writeFixture(dir);
     const std::string content = dir.read(c.first);
-    nameOnePipeTwice(dir, c.first, c.second);
+    tools::testing::nameOnePipeTwice(dir, c.first, c.second);
     const RunResult r =
         tools::testing::runReadingFromStream(mezurPath(), dir, "shared", tools::testing::Stream::kPipe, content);
     tools::testing::expectRefusedAtOpen(r, dir, "shared", c.unit, tools::testing::Stream::kPipe);
