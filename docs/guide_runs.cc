@@ -20,22 +20,6 @@ constexpr std::string_view kOutputFence = "```blasm-output";
 constexpr std::string_view kConsoleFence = "```blasm-console";
 constexpr std::string_view kFence = "```";
 
-// The words of a fence's info text after its kind: the file name and the run label.
-std::vector<std::string> words(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-// The programs end every line they write with CR LF; the guide shows lines.
-std::string withoutCarriageReturns(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
-
 void copyExample(const std::string& exampleDir, const WorkDir& dir) {
   DIR* d = opendir(exampleDir.c_str());
   if (d == nullptr) return;

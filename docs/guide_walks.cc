@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "guide_files.h"
 #include "program_run.h"
 
 namespace guide {
@@ -19,21 +20,6 @@ using tools::testing::WorkDir;
 
 constexpr std::string_view kWalkFence = "```walk-";
 constexpr std::string_view kFence = "```";
-
-std::vector<std::string> words(std::string_view text) {
-  std::istringstream in{std::string(text)};
-  std::vector<std::string> out;
-  for (std::string w; in >> w;) out.push_back(w);
-  return out;
-}
-
-// The programs end every line they write to a file with CR LF; the page shows lines.
-std::string withoutCarriageReturns(const std::string& text) {
-  std::string out;
-  for (char c : text)
-    if (c != '\r') out += c;
-  return out;
-}
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> out;
