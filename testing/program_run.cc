@@ -320,6 +320,28 @@ void putNulIntoQuotedName(const WorkDir& dir, std::string_view control, const st
   dir.write(control, text);
 }
 
+namespace {
+constexpr uid_t kOtherOwner = 4242;
+constexpr gid_t kOtherGroup = 4343;
+}  // namespace
+
+std::string giveToAnotherUser(const WorkDir& dir, std::string_view name) {
+  if (geteuid() != 0) return "only root may give " + std::string(name) + " another owner";
+  const std::string file = dir.pathOf(name);
+  if (chown(file.c_str(), kOtherOwner, kOtherGroup) != 0)
+    return std::string("root here cannot give a file another owner: ") + std::strerror(errno);
+  if (chmod(file.c_str(), 0640) != 0) return std::string("cannot set the mode of ") + file + ": " + std::strerror(errno);
+  return "";
+}
+
+void expectStillTheOtherUsers(const WorkDir& dir, std::string_view name) {
+  struct stat st;
+  ASSERT_EQ(stat(dir.pathOf(name).c_str(), &st), 0) << name;
+  EXPECT_EQ(st.st_uid, kOtherOwner) << name;
+  EXPECT_EQ(st.st_gid, kOtherGroup) << name;
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << name;
+}
+
 void nameOnePipeTwice(const WorkDir& dir, const std::string& first, const std::string& second) {
   for (const char* control : {"FILE_N1_.MOD", "FILE_N3_.MOD"}) {
     std::string text = dir.read(control);

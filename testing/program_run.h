@@ -162,6 +162,13 @@ std::string refusedAtOpenLine(int unit, const std::string& path);
 void expectRefusedAtOpen(const RunResult& r, const WorkDir& dir, std::string_view name, int unit, Stream stream);
 /// Rewrites the quoted name `'name'` of the control file `control` in `dir` as `'name<NUL>x'`.
 void putNulIntoQuotedName(const WorkDir& dir, std::string_view control, const std::string& name);
+/// Gives `name` in `dir` to another user (owner 4242, group 4343) with mode 0640, for a rewrite
+/// that must leave it theirs; "" when done, else why it cannot be (not root, or a root that may not
+/// give a file away), for the test's skip.
+std::string giveToAnotherUser(const WorkDir& dir, std::string_view name);
+/// Checks that `name` in `dir` is still the other user's as `giveToAnotherUser` left it: owner,
+/// group and mode.
+void expectStillTheOtherUsers(const WorkDir& dir, std::string_view name);
 /// Names the pipe `shared` in place of `first` and `second` in the control files (FILE_N1_.MOD,
 /// FILE_N3_.MOD) of `dir` that name either: one pipe named for two inputs.
 void nameOnePipeTwice(const WorkDir& dir, const std::string& first, const std::string& second);

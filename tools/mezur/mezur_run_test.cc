@@ -375,21 +375,14 @@ TEST(MezurRun, ASignalDuringTheRewriteRemovesTheNewFileAndEndsTheRunByThatSignal
 // Run by root on a constants file of another user, the rewrite leaves the file that user's:
 // owner, group and mode as they were.
 TEST(MezurRun, TheRewrittenConstantsFileKeepsItsOwnerGroupAndMode) {
-  if (geteuid() != 0) GTEST_SKIP() << "only root may give the constants file another owner";
   WorkDir dir;
   writeFixture(dir);
-  const std::string file = dir.pathOf("const.dat");
-  if (chown(file.c_str(), 4242, 4343) != 0)
-    GTEST_SKIP() << "root here cannot give a file another owner: " << std::strerror(errno);
-  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  const std::string why = tools::testing::giveToAnotherUser(dir, "const.dat");
+  if (!why.empty()) GTEST_SKIP() << why;
   const RunResult r = tools::testing::runProgram(mezurPath(), dir);
   ASSERT_EQ(r.exitStatus, 0) << r.err;
   EXPECT_NE(dir.read("const.dat"), kConstants);
-  struct stat st;
-  ASSERT_EQ(stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_uid, 4242u);
-  EXPECT_EQ(st.st_gid, 4343u);
-  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  tools::testing::expectStillTheOtherUsers(dir, "const.dat");
 }
 
 TEST(MezurRun, ASignalIgnoredAtStartLeavesTheRewriteToFinish) {
