@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,11 +32,26 @@ std::string canonical(const char* path) {
   return resolved;
 }
 
+// The build tree's directory for scratch directories, made on first use.
+std::string noexecFallback() {
+  const std::string dir = TOOLCHAIN_TEST_SCRATCH_FALLBACK;
+  if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
+    throw std::runtime_error("cannot make the scratch directory " + dir + ": " + std::strerror(errno));
+  }
+  return dir;
+}
+
 }  // namespace
 
 std::string tempDirBase() {
-  const char* base = std::getenv("TMPDIR");
-  return base != nullptr && *base != '\0' ? base : "/tmp";
+  const char* given = std::getenv("TMPDIR");
+  const std::string base = given != nullptr && *given != '\0' ? given : "/tmp";
+  // The scratch directories hold the scripts and program copies the tests run. A file system
+  // mounted without the right to run programs (noexec, a common hardening of /tmp) cannot hold
+  // them: the tests then work in a directory of the build tree, where the programs already run.
+  struct statvfs fs;
+  if (statvfs(base.c_str(), &fs) == 0 && (fs.f_flag & ST_NOEXEC) != 0) return noexecFallback();
+  return base;
 }
 
 std::string makeTempDir(const std::string& prefix) {

@@ -7,7 +7,8 @@
 
 namespace tools::testing {
 
-/// The directory scratch files go in: TMPDIR when set and not empty, else /tmp, as given.
+/// The directory scratch files go in: TMPDIR when set and not empty, else /tmp, as given; where
+/// that file system may not run programs (mounted noexec), the build tree's "test-scratch".
 std::string tempDirBase();
 
 /// Makes a new directory `<prefix>XXXXXX` (mode 0700) in tempDirBase() and returns its canonical

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <cerrno>
+#include <cstring>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -99,4 +104,38 @@ TEST(TempDir, RemovingATreeTakesAllAndFollowsNoLink) {
 }
 
 }  // namespace
+// A TMPDIR on a file system that may not run programs (mounted noexec): the scratch directory the
+// tests run their scripts from is made in the build tree instead, and a script there runs.
+TEST(TempDir, OnAFileSystemThatMayNotRunProgramsIsMadeInTheBuildTree) {
+  const std::string mountPoint = makeTempDir("noexec-");
+  if (mount("tmpfs", mountPoint.c_str(), "tmpfs", MS_NOEXEC, "size=1m") != 0) {
+    const std::string why = std::strerror(errno);
+    removeTree(mountPoint);
+    GTEST_SKIP() << "cannot mount a file system without the right to run programs: " << why;
+  }
+  std::string made;
+  {
+    ScopedTmpdir tmpdir(mountPoint + "/");
+    made = makeTempDir("scratch-");
+  }
+  umount(mountPoint.c_str());
+  removeTree(mountPoint);
+  EXPECT_EQ(made.rfind(mountPoint, 0), std::string::npos) << made;
+  struct statvfs fs;
+  ASSERT_EQ(statvfs(made.c_str(), &fs), 0) << made;
+  EXPECT_EQ(fs.f_flag & ST_NOEXEC, 0u) << made;
+  const std::string script = made + "/ok.sh";
+  std::ofstream(script) << "#!/bin/sh\nexit 7\n";
+  chmod(script.c_str(), 0700);
+  const pid_t child = fork();
+  if (child == 0) {
+    execl(script.c_str(), script.c_str(), static_cast<char*>(nullptr));
+    _exit(126);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7) << "a script in " << made << " did not run";
+  EXPECT_TRUE(removeTree(made));
+}
+
 }  // namespace tools::testing

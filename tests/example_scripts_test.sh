@@ -11,6 +11,15 @@ export LC_ALL=C
 root=$(cd "$(dirname "$0")/.." && pwd)
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/example-scripts-test.XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
+# The test runs stand-in programs it writes there: where that file system may not run programs
+# (mounted noexec), it works in the build tree's scratch directory instead, as the other tests do.
+printf '#!/bin/sh\n' >"$scratch/probe" && chmod +x "$scratch/probe"
+if ! "$scratch/probe" 2>/dev/null; then
+  rm -rf "$scratch"
+  mkdir -p "$TOOLCHAIN_TEST_SCRATCH_FALLBACK"
+  scratch=$(mktemp -d "$TOOLCHAIN_TEST_SCRATCH_FALLBACK/example-scripts-test.XXXXXX")
+fi
+rm -f "$scratch/probe"
 scratch=$(cd "$scratch" && pwd -P)  # canonical, as a program names its working directory
 failures=0
 
