@@ -228,11 +228,12 @@ TEST(WriteFileAnewTest, AReplacedFileKeepsItsOwnerAndGroup) {
   ScopedWorkDir dir;
   WriteFile("theirs", "old");
   ASSERT_EQ(::chmod("theirs", 0640), 0);
-  const uid_t owner = 65534;
-  const gid_t group = 65534;
+  // Another user and group than the test's own, so that a file that lost them would show it.
+  const uid_t owner = ::geteuid() == 65534 ? 65533 : 65534;
+  const gid_t group = ::getegid() == 65534 ? 65533 : 65534;
   if (::chown("theirs", owner, group) != 0) {
-    GTEST_SKIP() << "cannot give a file to user and group 65534 (" << std::strerror(errno)
-                 << "): not root, or root in a user namespace";
+    GTEST_SKIP() << "cannot give a file to user " << owner << " and group " << group << " ("
+                 << std::strerror(errno) << "): not root, or root in a user namespace";
   }
   EXPECT_TRUE(WriteFileAnew("theirs", "new"));
   struct stat info;
