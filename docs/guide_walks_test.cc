@@ -52,6 +52,7 @@ double lowestPriorityShare() {
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
+    setsid();  // as the walk's runs are started: each in a session of its own
     setpriority(PRIO_PROCESS, 0, 19);
     const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     timespec used{};

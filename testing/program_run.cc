@@ -129,7 +129,7 @@ void becomeProgram(const std::string& program, const std::string& dir, const Lau
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
   for (const std::string& argument : launch.arguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  setpgid(0, 0);  // the program and all it starts, to be ended together
+  if (getpgrp() != getpid()) setpgid(0, 0);  // the program and all it starts, to be ended together
   if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(126);
   const int in = open("/dev/null", O_RDONLY);
   if (in < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
@@ -189,10 +189,29 @@ RunResult runProgram(const std::string& program, const std::string& dir, const L
       out[0] = -1;
     }
   }
+  int ready[2];
+  if (pipe2(ready, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
   const pid_t pid = fork();
   if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) becomeProgram(program, dir, launch, out[1], err[1]);
-  setpgid(pid, pid);  // whichever of the two runs first makes the group
+  if (pid == 0) {
+    // A session of its own, which is also the process group that ends with the run. Where the
+    // kernel shares the processor between sessions first (autogroup), a program that lowers its
+    // own priority (ctlp runs at the lowest, and its model runs with it) then yields to its own
+    // children only, not to every other process on the machine: a busy machine slows it as much
+    // as any other program under test, no more.
+    setsid();
+    const char made = 's';
+    while (write(ready[1], &made, 1) < 0 && errno == EINTR) {
+    }
+    becomeProgram(program, dir, launch, out[1], err[1]);
+  }
+  close(ready[1]);
+  // The group exists before anything is sent to it (and the parent never makes it itself: a
+  // process already leading a group cannot start a session).
+  char made = 0;
+  while (read(ready[0], &made, 1) < 0 && errno == EINTR) {
+  }
+  close(ready[0]);
   RunResult r;
   const int seconds = limits.timeoutSeconds >= 0 ? limits.timeoutSeconds : kRunWaitSeconds;
   // At the bound the run waits for something that does not come: it and all it started are

@@ -209,6 +209,20 @@ TEST(RunLimits, TheWallClockLimitEndsWhatTheRunStarted) {
   EXPECT_FALSE(r.outOfCpuTime);
 }
 
+// A run is a session of its own, led by the program: where the kernel shares the processor between
+// sessions, a program that lowers its own priority then yields only to what it started itself.
+TEST(Launch, StartsTheProgramInASessionOfItsOwn) {
+  WorkDir dir;
+  const RunResult r = runProgram(script(dir, "session.sh", "set -- $(cat /proc/$$/stat)\necho \"$1 $5 $6\"\n"), dir);
+  ASSERT_EQ(r.exitStatus, 0) << r.err;
+  std::istringstream fields(r.out);
+  long pid = 0, group = 0, session = 0;
+  ASSERT_TRUE(fields >> pid >> group >> session) << r.out;
+  EXPECT_EQ(group, pid) << "the program leads the group that ends with the run";
+  EXPECT_EQ(session, pid) << "the program leads a session of its own";
+  EXPECT_NE(session, static_cast<long>(getsid(0)));
+}
+
 // A run starts with every signal at its default and none blocked, whatever this process ignores
 // or blocks (as under `nohup`), but for those the launch names, which start ignored.
 TEST(Launch, SetsTheSignalsOfTheProgram) {
