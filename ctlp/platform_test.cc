@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include "program_run.h"
 #include "testing/test_support.h"
 #include "unprivileged_user.h"
+#include "wait_bound.h"
 
 namespace ctlp {
 namespace {
@@ -185,14 +187,11 @@ TEST(WriteFileAnewTest, NamedPipeWaitsForItsReader) {
     ::_exit(ok && written.opened && !written.regular ? 0 : 1);
   }
   int status = -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(300);
-  while (::waitpid(writer, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-    ::usleep(20000);
-  if (::waitpid(writer, &status, WNOHANG) == 0) {
-    ::kill(writer, SIGKILL);
-    ::waitpid(writer, &status, 0);
-    FAIL() << "the write to the named pipe did not end within 300 s";
+  tools::testing::WaitBound bound(writer, tools::testing::kRunWaitSeconds);
+  while (::waitpid(writer, &status, 0) < 0 && errno == EINTR) {
   }
+  ASSERT_FALSE(bound.end()) << "the write to the named pipe did not end within "
+                            << tools::testing::kRunWaitSeconds << " s";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(reader.received(), text);
   WriteOutcome outcome;
